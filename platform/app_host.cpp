@@ -1,0 +1,68 @@
+#include "platform/app_host.hpp"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/render.hpp"
+#include "runtime/assets.hpp"
+
+namespace platform {
+
+namespace {
+long long to_epoch(const rt::LocalTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    return static_cast<long long>(timegm(&tm));
+}
+}  // namespace
+
+BaseDevice::BaseDevice(const Options& o) : w_(o.display_w), h_(o.display_h), os_(o.os), start_(o.now) {
+    if (start_) start_epoch_ = to_epoch(*start_);
+}
+
+rt::LocalTime BaseDevice::local_time() const {
+    std::tm tm{};
+    if (start_) {
+        // The fixed clock advances 1/60 s a frame.
+        std::time_t t = static_cast<std::time_t>(start_epoch_ + frames_ / 60);
+        gmtime_r(&t, &tm);
+    } else {
+        std::time_t t = std::time(nullptr);
+        localtime_r(&t, &tm);
+    }
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string builtin_asset_dir() { return STILLPOINT_ASSET_DIR; }
+std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
+
+void Host::start(const Options& o, const std::string& data_dir) {
+    rt::load_sprites(builtin_asset_dir() + "/sprites");
+    mixer = std::make_unique<rt::Mixer>();
+    mixer->add_sound_folder(generated_sound_dir());
+    mixer->add_sound_folder(data_dir + "/assets");
+    ads = o.ads ? rt::make_simulated_ads(o.display_w, device->frame_rate()) : rt::make_no_ads();
+    std::uint64_t seed = o.seed ? *o.seed
+                                : static_cast<std::uint64_t>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count());
+    random = std::make_unique<rt::Random>(seed);
+    store = std::make_unique<rt::IniStore>(data_dir);
+    rt::Services s{device.get(), mixer.get(), ads.get(), random.get(), store.get()};
+    world = std::make_unique<rt::World>(s);
+    world->draw().set_metrics(text_metrics());
+    hooks.install(*world);
+    world->start(hooks.first_screen());
+}
+
+void Host::frame() {
+    world->frame();
+    ads->step();
+    device->tick();
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Builds the runtime services and the world for one run of the app; shared by both modes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/options.hpp"
+#include "runtime/world.hpp"
+
+namespace platform {
+
+// Device with the parts both modes share: display from the options, clock from --now or the
+// system, frame-stepped; subclasses decide network and URL opening.
+class BaseDevice : public rt::Device {
+public:
+    explicit BaseDevice(const Options& o);
+    int display_w() const override { return w_; }
+    int display_h() const override { return h_; }
+    rt::OsKind os() const override { return os_; }
+    rt::LocalTime local_time() const override;
+    // Advances the clock by one logic frame.
+    void tick() { ++frames_; }
+
+protected:
+    int w_, h_;
+    rt::OsKind os_;
+    std::optional<rt::LocalTime> start_;
+    long long start_epoch_ = 0;  // seconds, for --now
+    long long frames_ = 0;
+};
+
+// What the platform needs of the app, wired by main.cpp so that the platform stays free of it.
+struct AppHooks {
+    std::function<void(rt::World&)> install;         // screens and start-up state
+    std::function<rt::ScreenId()> first_screen;
+    std::function<void(std::string&, const rt::World&)> global_json;  // the state line's `global`
+};
+
+struct Host {
+    AppHooks hooks;
+    std::unique_ptr<BaseDevice> device;
+    std::unique_ptr<rt::Mixer> mixer;
+    std::unique_ptr<rt::AdNetwork> ads;
+    std::unique_ptr<rt::Random> random;
+    std::unique_ptr<rt::IniStore> store;
+    std::unique_ptr<rt::World> world;
+
+    // Loads sprites and sounds (built-in, then the data folder's assets/), installs the app
+    // and starts its first screen.
+    void start(const Options& o, const std::string& data_dir);
+    // One logic frame of the app and everything that runs beside it.
+    void frame();
+};
+
+// Asset folders: built-in art and generated sounds, then the data folder's overrides.
+std::string builtin_asset_dir();
+std::string generated_sound_dir();
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// Rendering of a frame's draw list, shared by the desktop window and headless screenshots.
+#pragma once
+
+#include <string>
+
+#include "runtime/draw.hpp"
+#include "runtime/world.hpp"
+
+namespace platform {
+
+struct FrameView {
+    rt::View view;            // the visible part of the screen, in screen units
+    int surface_w, surface_h; // drawing surface in pixels
+    int display_w, display_h; // the display (window contents), in pixels
+    double banner_h = 0;      // simulated banner strip at the bottom, display pixels
+    bool interstitial = false;
+};
+
+// Headless: renders the list with SDL's software renderer and writes a PNG at display size.
+bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file);
+
+// Text metrics from the real fonts (SDL_ttf), for layout in both modes. nullptr if fonts are missing.
+const rt::TextMetrics* text_metrics();
+
+}  // namespace platform

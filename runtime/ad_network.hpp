@@ -1,0 +1,37 @@
+// The ad network as the app sees it: eight operations plus what a platform needs to
+// show it. The simulated network stands in for a phone's ad SDK on the desktop and headless.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class AdNetwork {
+public:
+    virtual ~AdNetwork() = default;
+    virtual void initialise() = 0;
+    virtual void banner_setup(std::string_view unit_id) = 0;
+    virtual void interstitial_setup(std::string_view unit_id) = 0;
+    virtual void request_interstitial() = 0;
+    virtual void create_banner(int size_kind, bool bottom) = 0;
+    virtual double banner_height() const = 0;  // display pixels, 0 while there is none
+    virtual bool interstitial_loaded() const = 0;
+    virtual void show_interstitial() = 0;
+
+    // Platform side: advanced once per logic frame.
+    virtual void step() {}
+    // A shown interstitial covers the app; a tap anywhere closes it and is not passed on.
+    virtual bool interstitial_showing() const { return false; }
+    virtual void tap() {}
+    virtual int shown_count() const { return 0; }
+};
+
+// Simulated network: banner height round(display width * 50 / 360) pixels once created,
+// an interstitial loaded 180 frames after a request, a shown one closed by a tap or 5 s.
+std::unique_ptr<AdNetwork> make_simulated_ads(int display_w, double frame_rate);
+// A network that never has a banner or an interstitial.
+std::unique_ptr<AdNetwork> make_no_ads();
+
+}  // namespace rt

@@ -1,0 +1,203 @@
+#include "runtime/ini_store.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "runtime/core.hpp"
+
+namespace rt {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+IniDoc IniDoc::parse(std::string_view text) {
+    IniDoc doc;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string section;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        start = end + 1;
+        Line line;
+        line.raw = std::string(raw);
+        std::string_view t = trim(raw);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+            section = std::string(trim(t.substr(1, t.size() - 2)));
+            line.is_header = true;
+            line.section = section;
+        } else if (!t.empty() && t.front() != ';' && t.front() != '#') {
+            std::size_t eq = t.find('=');
+            if (eq != std::string_view::npos && !trim(t.substr(0, eq)).empty()) {
+                line.key = std::string(trim(t.substr(0, eq)));
+                std::string_view v = trim(t.substr(eq + 1));
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+                line.value = std::string(v);
+            }
+            line.section = section;
+        } else {
+            line.section = section;
+        }
+        doc.lines_.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::optional<std::string> IniDoc::get(std::string_view section, std::string_view key) const {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
+        if (!it->key.empty() && it->section == section && it->key == key) return it->value;
+    return std::nullopt;
+}
+
+void IniDoc::set(std::string_view section, std::string_view key, std::string_view value) {
+    // Change the last occurrence (the one reads see) and drop earlier duplicates.
+    std::vector<std::size_t> hits;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (!lines_[i].key.empty() && lines_[i].section == section && lines_[i].key == key) hits.push_back(i);
+    if (!hits.empty()) {
+        Line& keep = lines_[hits.back()];
+        keep.value = std::string(value);
+        keep.raw.clear();
+        for (auto it = hits.rbegin() + 1; it != hits.rend(); ++it)
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*it));
+        return;
+    }
+    // Append to the last block of the section, or open a new section at the end.
+    std::size_t insert_at = lines_.size();
+    bool found = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].section == section && (lines_[i].is_header || !lines_[i].key.empty())) {
+            insert_at = i + 1;
+            found = true;
+        }
+    }
+    Line l;
+    l.section = std::string(section);
+    l.key = std::string(key);
+    l.value = std::string(value);
+    if (!found) {
+        Line h;
+        h.is_header = true;
+        h.section = std::string(section);
+        h.raw = "[" + std::string(section) + "]";
+        lines_.push_back(std::move(h));
+        lines_.push_back(std::move(l));
+        return;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(l));
+}
+
+std::string IniDoc::serialise() const {
+    std::string out;
+    for (const auto& l : lines_) {
+        if (!l.key.empty() && l.raw.empty())
+            out += l.key + "=" + l.value;
+        else
+            out += l.raw;
+        out += '\n';
+    }
+    return out;
+}
+
+bool write_file_atomic(const std::filesystem::path& path, std::string_view data) {
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+void IniStore::open(std::string_view file) {
+    file_ = std::string(file);
+    open_ = true;
+    dirty_ = false;
+    std::ifstream in(dir_ / file_, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+    doc_ = IniDoc::parse(text);
+}
+
+double IniStore::read_real(std::string_view section, std::string_view key, double def) const {
+    auto v = doc_.get(section, key);
+    if (!v || v->empty()) return def;
+    const std::string& s = *v;
+    double out = 0;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (*b == '+') ++b;
+    auto r = std::from_chars(b, e, out);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(out)) return def;
+    return out;
+}
+
+std::string IniStore::read_string(std::string_view section, std::string_view key, std::string_view def) const {
+    auto v = doc_.get(section, key);
+    return v ? *v : std::string(def);
+}
+
+void IniStore::write_real(std::string_view section, std::string_view key, double v) {
+    write_string(section, key, num_exact(v));
+}
+
+void IniStore::write_string(std::string_view section, std::string_view key, std::string_view v) {
+    if (doc_.get(section, key) == std::optional<std::string>(std::string(v))) return;
+    doc_.set(section, key, v);
+    dirty_ = true;
+}
+
+bool IniStore::close() {
+    bool ok = true;
+    if (open_ && dirty_) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        ok = write_file_atomic(dir_ / file_, doc_.serialise());
+        if (!ok) std::fprintf(stderr, "stillpoint: could not save %s\n", file_.c_str());
+    }
+    open_ = false;
+    dirty_ = false;
+    return ok;
+}
+
+}  // namespace rt

@@ -1,0 +1,94 @@
+// The base of every object: plain public fields the app reads and assigns directly, and
+// virtual handlers that are empty by default.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/assets.hpp"
+#include "runtime/core.hpp"
+
+namespace rt {
+
+class World;
+class Draw;
+class Fields;
+
+struct RoutePoint {
+    double x, y;
+};
+
+// A polyline followed at a speed; points are relative to where following starts.
+struct Route {
+    std::vector<RoutePoint> points;
+};
+
+enum class RouteEnd : std::uint8_t { stop, restart, reverse };
+
+class Instance {
+public:
+    virtual ~Instance() = default;
+
+    double x = 0, y = 0, depth = 0;
+    SpriteId sprite = kNoSprite;
+    double image_index = 0, image_speed = 1;
+    double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+    Colour image_blend = c_white;
+    bool visible = true;
+    double speed = 0, direction = 0;  // units per frame; degrees, counter-clockwise, y down
+
+    // Route following: started with follow_route().
+    std::shared_ptr<const Route> route;
+    double route_pos = 0;    // distance travelled along the route
+    double route_speed = 0;  // units per frame
+    RouteEnd route_end = RouteEnd::stop;
+    double route_x0 = 0, route_y0 = 0;  // where the route is anchored
+
+    double timer[12] = {};  // frames; 0 = idle
+
+    int creation_number = 0;  // 1-based among instances of its object when created
+    std::uint64_t serial = 0; // global creation order
+
+    World& world() const { return *world_; }
+    bool alive() const { return !destroyed_; }
+
+    void follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd end);
+
+    virtual std::string_view object_name() const = 0;
+    // Lists the object's own named fields for the driver's `state` line.
+    virtual void fields(Fields&) const {}
+
+    virtual void on_create() {}
+    virtual void on_step() {}
+    virtual void on_timer(int /*slot*/) {}
+    virtual void on_press() {}
+    virtual void on_release() {}
+    virtual void on_release_anywhere(double /*x*/, double /*y*/) {}
+    virtual void on_held_anywhere(double /*x*/, double /*y*/) {}
+    virtual void on_key_release(Key) {}
+    virtual void on_draw(Draw& d) { draw_self(d); }
+    virtual void on_cleanup() {}
+
+    void draw_self(Draw& d);
+    // The image rectangle (sprite size x scale, around the origin), for touch.
+    bool contains(double px, double py) const;
+    double sprite_width() const;   // scaled
+    double sprite_height() const;  // scaled
+
+private:
+    friend class World;
+    World* world_ = nullptr;
+    bool destroyed_ = false;
+};
+
+}  // namespace rt
+
+// In a class body: names the object for state output and the object registry.
+#define RT_OBJECT(name)                                                  \
+public:                                                                  \
+    static constexpr std::string_view kName = #name;                     \
+    std::string_view object_name() const override { return kName; }     \
+                                                                         \
+private:

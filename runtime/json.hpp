@@ -1,0 +1,36 @@
+// Minimal JSON writer for the script driver's lines and objects' field listings.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/assets.hpp"
+#include "runtime/core.hpp"
+
+namespace rt {
+
+void json_escape(std::string& out, std::string_view s);
+
+// Writes "name":value pairs of one JSON object; objects list their named fields with it.
+class Fields {
+public:
+    explicit Fields(std::string& out) : out_(out) {}
+    void add(std::string_view name, double v);
+    void add(std::string_view name, int v) { add(name, static_cast<double>(v)); }
+    void add(std::string_view name, bool v);
+    void add(std::string_view name, std::string_view v);
+    void add(std::string_view name, const char* v) { add(name, std::string_view(v)); }
+    void add(std::string_view name, const std::string& v) { add(name, std::string_view(v)); }
+    void add(std::string_view name, Colour c);
+    void add(std::string_view name, const std::vector<double>& v);
+    void add_sprite(std::string_view name, SpriteId s);
+    void add_raw(std::string_view name, std::string_view json);  // an already formed JSON value
+
+private:
+    void key(std::string_view name);
+    std::string& out_;
+    bool first_ = true;
+};
+
+}  // namespace rt

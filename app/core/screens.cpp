@@ -19,6 +19,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -59,6 +60,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -69,6 +71,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -79,6 +82,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -89,6 +93,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -99,6 +104,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -109,6 +115,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -129,6 +136,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -149,6 +157,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -159,6 +168,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings

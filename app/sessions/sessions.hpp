@@ -37,3 +37,12 @@ public:
 };
 
 }  // namespace app
+
+namespace app {
+
+// Build the light types from the current `cc1` and `max_life1` into GlobalState; earlier
+// types stay valid for the particles already made with them.
+void init_part__white_light_beam();
+void init_part_chkra_clean();
+
+}  // namespace app

@@ -81,6 +81,7 @@ private:
     friend class World;
     World* world_ = nullptr;
     bool destroyed_ = false;
+    double timer_seen_[12] = {};  // the timers as the frame's timer pass found them
 };
 
 }  // namespace rt

@@ -239,10 +239,12 @@ void World::frame() {
     if (ended_ || screen_ == kNoScreen) return;
     ++frame_count_;
 
-    // 1. Timers: slots 0..11 in ascending order for each instance.
+    // 1. Timers: slots 0..11 in ascending order for each instance. A slot armed by a handler
+    // of this pass (of any instance) counts from the next frame.
+    for (auto& p : instances_) std::copy(std::begin(p->timer), std::end(p->timer), std::begin(p->timer_seen_));
     pass([](Instance& in) {
         for (int s = 0; s < 12; ++s) {
-            if (in.timer[s] > 0) {
+            if (in.timer[s] > 0 && in.timer[s] == in.timer_seen_[s]) {
                 in.timer[s] -= 1;
                 if (in.timer[s] <= 0) {
                     in.timer[s] = 0;

@@ -30,6 +30,7 @@ void add_screens(rt::World& w) {
         {"btn_intiuition", 480, 890, 0},
         {"btn_contact", 480, 1030, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -82,6 +83,7 @@ void add_screens(rt::World& w) {
         {"btn_02orange", 330, 860, 0},
         {"btn_01red", 330, 1010, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -95,6 +97,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -113,6 +116,7 @@ void add_screens(rt::World& w) {
         {"btn_breathing", 480, 880, 0},
         {"btn_clean_all_chk", 480, 1020, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -126,6 +130,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -138,6 +143,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -150,6 +156,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -174,6 +181,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -197,6 +205,7 @@ void add_screens(rt::World& w) {
         // core
         {"backspace", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -208,6 +217,7 @@ void add_screens(rt::World& w) {
         // core
         {"backspace", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings

@@ -33,6 +33,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_help", 480, 720, 0},
+        {"msg_ratebutton", 480, 1376, 0},
         // ads
     }});
     w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
@@ -43,6 +45,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_rate", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_update, "rm_update", 960, 1440, {
@@ -53,6 +56,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_update", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
@@ -141,6 +145,9 @@ void add_screens(rt::World& w) {
         // sessions
         // intuition
         // scoreboard
+        {"int_recrd", 480, 720, -10},
+        {"reset", 160, 1184, -11},
+        {"continue", 480, 1376, -11},
         // settings
         // messages
         // ads
@@ -173,6 +180,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"contact", 480, 220, 0},
+        {"msg_update_button", 480, 1376, 0},
         // ads
     }});
 }

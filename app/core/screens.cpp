@@ -19,6 +19,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -63,6 +64,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -73,6 +75,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -83,6 +86,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -93,6 +97,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -103,6 +108,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -113,6 +119,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -133,6 +140,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -156,6 +164,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -166,6 +175,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings

@@ -198,14 +198,15 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         // sessions
         // intuition
-        // scoreboard
+        // scoreboard (after the interstitial gate, whose creation clears pause: the board's
+        // guide flag has the last word)
+        {"ads_show_Int", 480, 720, 0},
         {"int_recrd", 480, 720, -10},
         {"reset", 160, 1184, -11},
         {"continue", 480, 1376, -11},
         // settings
         // messages
         // ads
-        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},

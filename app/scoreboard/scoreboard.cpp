@@ -12,6 +12,8 @@ namespace app {
 namespace {
 
 constexpr rt::Colour c_grid{60, 60, 120};
+// Line spacing of the guide texts: the reset icon of the last page fits the gap after "Press".
+constexpr double kGuideSep = 40;
 
 struct Bounds {
     double low, high;  // Normal from low to high inclusive
@@ -267,15 +269,15 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
     switch (page) {
         case 1:
             d.set_colour({255, 180, 255});
-            d.text(X, Y, "INTUITION##is the ability to#understand or know something#without any reason or logic");
+            d.text_ext(X, Y, "INTUITION##is the ability to#understand or know something#without any reason or logic", kGuideSep, -1);
             break;
         case 2:
             d.set_colour(rt::c_aqua);
-            d.text(X, Y, "To Get#More Accurate Results#Test Your INTUITION#Maximum times daily");
+            d.text_ext(X, Y, "To Get#More Accurate Results#Test Your INTUITION#Maximum times daily", kGuideSep, -1);
             break;
         case 3:
             d.set_colour(rt::c_lime);
-            d.text(X, Y, "To Improve#Chakra Health#Meditate and Clean#Chakras Daily");
+            d.text_ext(X, Y, "To Improve#Chakra Health#Meditate and Clean#Chakras Daily", kGuideSep, -1);
             break;
         case 4: {
             d.set_colour(rt::c_yellow);
@@ -301,7 +303,7 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
             break;
         case 6:
             d.set_colour({255, 200, 0});
-            d.text(X, Y, "Reset Score##On Score Board#Press####to reset data");
+            d.text_ext(X, Y, "Reset Score##On Score Board#Press####to reset data", kGuideSep, -1);
             d.sprite(reset_icon, 0, X, Y + 64);
             break;
         default:

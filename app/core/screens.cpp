@@ -12,6 +12,7 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"mute_apply", 0, 0, 0},
         // messages
         // ads
     }});
@@ -162,6 +163,10 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"frame_time", 0, 0, 0},
+        {"frame_vol", 0, 0, 0},
+        {"play", 0, 0, 0},
+        {"mute", 0, 0, 0},
         // messages
         // ads
     }});

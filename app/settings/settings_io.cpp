@@ -1,0 +1,37 @@
+#include "app/settings/settings_io.hpp"
+
+#include "app/core/global_state.hpp"
+
+namespace app {
+
+void store_number(rt::World& w, std::string_view file, std::string_view section, std::string_view key, double v) {
+    rt::IniStore& s = w.store();
+    s.open(file);
+    s.write_real(section, key, v);
+    s.close();
+}
+
+void ring_bell(rt::Mixer& a) {
+    // The newly chosen bell has never had its gain set; bring it to vol_bell first.
+    a.set_gain(G().bell, G().vol_bell, 1);
+    a.play(G().bell, false);
+}
+
+namespace {
+rt::Instance* session_frame(rt::World& w) {
+    for (const auto& p : w.instances())
+        if (p->alive() && p->object_name() == "frame") return p.get();
+    return nullptr;
+}
+}  // namespace
+
+void restart_countdown_now(rt::World& w) {
+    // TODO(frame): set my_med_time directly once the frame's class is in.
+    if (rt::Instance* f = session_frame(w)) f->timer[2] = 1;
+}
+
+void restart_countdown_next_frame(rt::World& w) {
+    if (rt::Instance* f = session_frame(w)) f->timer[2] = 1;
+}
+
+}  // namespace app

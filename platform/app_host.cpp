@@ -43,6 +43,7 @@ std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
 
 void Host::start(const Options& o, const std::string& data_dir) {
     rt::load_sprites(builtin_asset_dir() + "/sprites");
+    set_asset_override_dir(data_dir + "/assets");
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());
     mixer->add_sound_folder(data_dir + "/assets");

@@ -20,6 +20,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -60,6 +61,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -70,6 +72,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -80,6 +83,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -90,6 +94,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -100,6 +105,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -110,6 +116,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -130,6 +137,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -150,6 +158,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings
@@ -160,6 +169,7 @@ void add_screens(rt::World& w) {
         {"cam_view_reset", 0, 0, 0},
         // core
         // sessions
+        {"frame", 0, 0, -500},
         // intuition
         // scoreboard
         // settings

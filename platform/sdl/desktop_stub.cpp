@@ -9,7 +9,5 @@ int run_desktop(const Options&, const std::string&, const AppHooks&) {
     std::fprintf(stderr, "stillpoint: the desktop window is not built yet\n");
     return 1;
 }
-bool write_screenshot(const rt::DrawList&, const FrameView&, const std::string&) { return false; }
-const rt::TextMetrics* text_metrics() { return nullptr; }
 
 }  // namespace platform

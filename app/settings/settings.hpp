@@ -124,6 +124,9 @@ public:
     void on_release() override;
     void on_draw(rt::Draw& d) override;
     void fields(rt::Fields& f) const override;
+
+private:
+    void place();
 };
 
 // On the launch screen: applies the stored mute state before any sound plays.

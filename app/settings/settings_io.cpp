@@ -1,6 +1,7 @@
 #include "app/settings/settings_io.hpp"
 
 #include "app/core/global_state.hpp"
+#include "app/sessions/sessions.hpp"
 
 namespace app {
 
@@ -17,21 +18,12 @@ void ring_bell(rt::Mixer& a) {
     a.play(G().bell, false);
 }
 
-namespace {
-rt::Instance* session_frame(rt::World& w) {
-    for (const auto& p : w.instances())
-        if (p->alive() && p->object_name() == "frame") return p.get();
-    return nullptr;
-}
-}  // namespace
-
 void restart_countdown_now(rt::World& w) {
-    // TODO(frame): set my_med_time directly once the frame's class is in.
-    if (rt::Instance* f = session_frame(w)) f->timer[2] = 1;
+    if (frame* f = w.first<frame>()) f->my_med_time = G().med_time;
 }
 
 void restart_countdown_next_frame(rt::World& w) {
-    if (rt::Instance* f = session_frame(w)) f->timer[2] = 1;
+    if (frame* f = w.first<frame>()) f->timer[2] = 1;
 }
 
 }  // namespace app

@@ -130,9 +130,16 @@ double stored_mute(rt::World& w) {
 void apply_mute(rt::World& w, double muted) { w.audio().set_master_gain(muted == 1 ? 0 : 1); }
 }  // namespace
 
+void mute::place() {
+    // Top right, level with the countdown on the left.
+    x = G().view_x + G().view_w - 96;
+    y = G().view_y + 72;
+}
+
 void mute::on_create() {
     static const rt::SpriteId spr = rt::spr("spr_mute");
     sprite = spr;
+    place();
     image_speed = 0;
     _play = stored_mute(world());
     image_index = _play;
@@ -147,6 +154,7 @@ void mute::on_release() {
 }
 
 void mute::on_draw(rt::Draw& d) {
+    place();
     image_index = _play == 0 ? 0 : 1;
     draw_self(d);
 }

@@ -5,12 +5,7 @@
 
 namespace app {
 
-void store_number(rt::World& w, std::string_view file, std::string_view section, std::string_view key, double v) {
-    rt::IniStore& s = w.store();
-    s.open(file);
-    s.write_real(section, key, v);
-    s.close();
-}
+void store(rt::World& w, const IniKey& k, double v) { SettingsStore(w.store(), k.file).write(k, v); }
 
 void ring_bell(rt::Mixer& a) {
     // The newly chosen bell has never had its gain set; bring it to vol_bell first.

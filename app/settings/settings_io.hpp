@@ -2,14 +2,13 @@
 // session frame's countdown.
 #pragma once
 
-#include <string_view>
-
+#include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
 
 // Open, write, close: every change is stored in the handler that makes it.
-void store_number(rt::World& w, std::string_view file, std::string_view section, std::string_view key, double v);
+void store(rt::World& w, const IniKey& k, double v);
 // The bell once, at vol_bell and with no gain of its own.
 void ring_bell(rt::Mixer& a);
 // The frame's countdown from med_time: at once, or through its timer on the next frame.

@@ -7,8 +7,6 @@
 #include "app/settings/settings_io.hpp"
 #include "runtime/json.hpp"
 
-namespace app { void resolve_sounds(); }
-
 namespace app {
 
 RT_REGISTER(frame_time)
@@ -106,7 +104,7 @@ play* preview(rt::World& w) { return w.first<play>(); }
 void new_music(rt::World& w, int delta) {
     GlobalState& g = G();
     g.music_select = wrap_step(g.music_select, delta, 10);
-    store_number(w, "data.ini", "music", "music", g.music_select);
+    store(w, keys::music, g.music_select);
     // The stop hits the old track: the panel re-resolves the sounds after this handler.
     w.audio().stop(g.music);
     if (play* p = preview(w)) p->timer[1] = 1;
@@ -115,7 +113,7 @@ void new_music(rt::World& w, int delta) {
 void new_bell(rt::World& w, int delta) {
     GlobalState& g = G();
     g.bell_select = wrap_step(g.bell_select, delta, 20);
-    store_number(w, "data.ini", "bell", "bell", g.bell_select);
+    store(w, keys::bell, g.bell_select);
     if (play* p = preview(w)) p->timer[0] = 1;
 }
 
@@ -123,12 +121,12 @@ void new_med_time(rt::World& w, double v) {
     GlobalState& g = G();
     g.med_time = v;
     restart_countdown_next_frame(w);
-    store_number(w, "data.ini", "time", "med", g.med_time);
+    store(w, keys::time_med, g.med_time);
 }
 
 void new_loop_time(rt::World& w, double v) {
     G().loop_time = v;
-    store_number(w, "data.ini", "time", "loop", v);
+    store(w, keys::time_loop, v);
 }
 
 }  // namespace

@@ -100,12 +100,10 @@ const std::string& vol_music_h::sound() const { return G().music; }
 double vol_music_h::knob_x(double fx) const { return std::floor(fx); }
 // One slider stores all three volumes, on every release on the screen.
 void vol_music_h::released(bool) {
-    rt::IniStore& s = world().store();
-    s.open("data.ini");
-    s.write_real("vol", "vol_mus", G().vol_mus);
-    s.write_real("vol", "vol_bell", G().vol_bell);
-    s.write_real("vol", "vol_voice", G().vol_voice);
-    s.close();
+    SettingsStore s(world().store(), keys::data_ini);
+    s.write(keys::vol_mus, G().vol_mus);
+    s.write(keys::vol_bell, G().vol_bell);
+    s.write(keys::vol_voice, G().vol_voice);
 }
 
 double& vol_bell_h::gain() const { return G().vol_bell; }
@@ -120,13 +118,7 @@ const std::string& vol_voice_h::sound() const { return G().voice; }
 // --- mute
 
 namespace {
-double stored_mute(rt::World& w) {
-    rt::IniStore& s = w.store();
-    s.open("music.ini");
-    double v = s.read_real("data", "music", 0);
-    s.close();
-    return v == 1 ? 1 : 0;
-}
+double stored_mute(rt::World& w) { return SettingsStore(w.store(), keys::music_ini).read(keys::data_music); }
 void apply_mute(rt::World& w, double muted) { w.audio().set_master_gain(muted == 1 ? 0 : 1); }
 }  // namespace
 
@@ -150,7 +142,7 @@ void mute::on_release() {
     _play = _play == 1 ? 0 : 1;
     image_index = _play;
     apply_mute(world(), _play);
-    store_number(world(), "music.ini", "data", "music", _play);
+    store(world(), keys::data_music, _play);
 }
 
 void mute::on_draw(rt::Draw& d) {

@@ -44,7 +44,7 @@ void vol_slider::on_create() {
     yy = y;
     my_vol = gain() * 100;
     x = left() + gain() * bar_w;
-    txt = object_name() == vol_music_h::kName ? "M" : object_name() == vol_bell_h::kName ? "B" : "V";
+    txt.assign(1, object_name() == vol_music_h::kName ? 'M' : object_name() == vol_bell_h::kName ? 'B' : 'V');
 }
 
 void vol_slider::on_press() {

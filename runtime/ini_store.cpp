@@ -97,7 +97,7 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
         Line h;
         h.is_header = true;
         h.section = std::string(section);
-        h.raw = "[" + std::string(section) + "]";
+        h.raw.append(1, '[').append(section).append(1, ']');
         lines_.push_back(std::move(h));
         lines_.push_back(std::move(l));
         return;

@@ -8,16 +8,31 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_start, "rm_start", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"menu_title", 0, 0, 50},
+        {"start", 480, 720, 0},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
         // settings
         // messages
         // ads
+        {"ads", 480, 720, 0},
     }});
     w.add_screen({rm_main_menu, "rm_main_menu", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"menu_title", 0, 0, 50},
+        {"backspace", 0, 0, 0},
+        {"help", 0, 0, 0},
+        {"btn_open_chkra", 480, 350, 0},
+        {"btn_med_menu", 480, 490, 0},
+        {"btn_reiki_14pt", 480, 630, 0},
+        {"btn_reiki_24pt", 480, 770, 0},
+        {"btn_intiuition", 480, 910, 0},
+        {"btn_contact", 480, 1050, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -29,6 +44,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_help, "rm_help", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
@@ -39,6 +56,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
@@ -49,6 +68,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_update, "rm_update", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
@@ -59,6 +80,16 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
+        {"btn_07purple", 270, 110, 0},
+        {"btn_06indigo", 270, 260, 0},
+        {"btn_05blue", 270, 410, 0},
+        {"btn_04green", 270, 560, 0},
+        {"btn_03yellow", 270, 710, 0},
+        {"btn_02orange", 270, 860, 0},
+        {"btn_01red", 270, 1010, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -66,10 +97,13 @@ void add_screens(rt::World& w) {
         // settings
         // messages
         // ads
+        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -81,6 +115,16 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_med_menu, "rm_med_menu", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"menu_title", 0, 0, 50},
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
+        {"msg_use_headphone", 480, 720, 100},
+        {"btn_med_white_light", 480, 248, 0},
+        {"btn_med_candle", 480, 388, 0},
+        {"btn_med_simple", 480, 528, 0},
+        {"btn_breathing", 480, 912, 0},
+        {"btn_clean_all_chk", 480, 1052, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -88,10 +132,13 @@ void add_screens(rt::World& w) {
         // settings
         // messages
         // ads
+        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_meditation, "rm_meditation", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -103,6 +150,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_reiki_14_pt, "rm_reiki_14_pt", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -114,6 +163,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_reiki_24_pt, "rm_reiki_24_pt", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -125,6 +176,9 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_breathing_settings, "rm_breathing_settings", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
@@ -135,6 +189,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_breathing, "rm_breathing", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
+        {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -146,16 +202,20 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_int_record, "rm_int_record", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard
         // settings
         // messages
         // ads
+        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"backspace", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -167,6 +227,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_settings, "rm_settings", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
         // intuition
@@ -178,6 +240,8 @@ void add_screens(rt::World& w) {
     w.add_screen({rm_contact, "rm_contact", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
+        {"menu_bg", 0, 0, 10000},
+        {"backspace", 0, 0, 0},
         // sessions
         // intuition
         // scoreboard

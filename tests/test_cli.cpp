@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "scenario.hpp"
@@ -107,7 +107,12 @@ TEST(CommandLine, HelpAndVersion) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     BinRun version = run_bin({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("stillpoint [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    // "stillpoint MAJOR.MINOR.PATCH"
+    const std::string v = version.out.substr(0, version.out.find('\n'));
+    EXPECT_EQ(v.rfind("stillpoint ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(v.begin(), v.end(), '.'), 2) << version.out;
+    EXPECT_EQ(v.find_first_not_of("0123456789.", 11), std::string::npos) << version.out;
+    EXPECT_EQ(version.out, v + "\n");
 }
 
 TEST(CommandLine, GoodValuesAtTheLimitsAreAccepted) {

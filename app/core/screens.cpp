@@ -16,6 +16,7 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"mute_apply", 0, 0, 0},
         // messages
         // ads
         {"ads", 480, 720, 0},
@@ -234,6 +235,10 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"frame_time", 0, 0, 0},
+        {"frame_vol", 0, 0, 0},
+        {"play", 0, 0, 0},
+        {"mute", 0, 0, 0},
         // messages
         // ads
     }});

@@ -52,6 +52,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_help", 480, 720, 0},
+        {"msg_ratebutton", 480, 1376, 0},
         // ads
     }});
     w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
@@ -64,6 +66,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_rate", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_update, "rm_update", 960, 1440, {
@@ -76,6 +79,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_update", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
@@ -207,11 +211,15 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         // sessions
         // intuition
-        // scoreboard
+        // scoreboard (after the interstitial gate, whose creation clears pause: the board's
+        // guide flag has the last word)
+        {"ads_show_Int", 480, 720, 0},
+        {"int_recrd", 480, 720, -10},
+        {"reset", 160, 1184, -11},
+        {"continue", 480, 1376, -11},
         // settings
         // messages
         // ads
-        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -252,6 +260,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"contact", 480, 220, 0},
+        {"msg_update_button", 480, 1376, 0},
         // ads
     }});
 }

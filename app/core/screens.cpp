@@ -150,6 +150,7 @@ void add_screens(rt::World& w) {
         // core
         // sessions
         // intuition
+        {"int_quiz", 480, 400, 0},
         // scoreboard
         // settings
         // messages

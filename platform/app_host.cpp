@@ -43,6 +43,7 @@ std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
 
 void Host::start(const Options& o, const std::string& data_dir) {
     rt::load_sprites(builtin_asset_dir() + "/sprites");
+    set_asset_override_dir(data_dir + "/assets");
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());
     mixer->add_sound_folder(data_dir + "/assets");
@@ -57,6 +58,22 @@ void Host::start(const Options& o, const std::string& data_dir) {
     world->draw().set_metrics(text_metrics());
     hooks.install(*world);
     world->start(hooks.first_screen());
+}
+
+void Host::finger(char kind, double x, double y) {
+    if (ads->interstitial_showing()) {
+        if (kind == 'r') ads->tap();
+        return;
+    }
+    if (kind == 'p') world->queue_press(x, y);
+    else if (kind == 'm') world->queue_move(x, y);
+    else world->queue_release(x, y);
+}
+
+FrameView Host::frame_view() const {
+    return {world->view(),       device->surface_w(),   device->surface_h(),
+            device->display_w(), device->display_h(),   ads->banner_height(),
+            ads->interstitial_showing()};
 }
 
 void Host::frame() {

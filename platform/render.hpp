@@ -16,6 +16,13 @@ struct FrameView {
     bool interstitial = false;
 };
 
+// Built-in particle shapes (flare, star, disc, ring, spark) are this many screen units
+// across at scale 1, centred on the particle.
+inline constexpr double kShapeSize = 64;
+
+// The data folder's assets/: a PNG named like a sprite frame there replaces its SVG.
+void set_asset_override_dir(const std::string& dir);
+
 // Headless: renders the list with SDL's software renderer and writes a PNG at display size.
 bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file);
 

@@ -21,12 +21,18 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Sound files: NAME.ogg or NAME.wav in each folder, later folders overriding earlier ones.
+    // Sound files: NAME.ogg or NAME.wav in each folder, later folders overriding earlier ones
+    // (within one folder NAME.wav overrides NAME.ogg). A sound is decoded on its first play;
+    // one over 10 s streams from its file instead. A missing or broken file is one stderr line
+    // and a silent sound; a silent one-shot play lasts 1 s, a silent loop lasts until stopped,
+    // and both are listed in voices() like any other play.
     void add_sound_folder(const std::filesystem::path& dir);
 
     void play(std::string_view sound, bool loop, double play_gain = 1.0);
     void stop(std::string_view sound);
     void stop_all();
+    // A fade starts from the gain now (mid-fade included) and reaches `gain` after exactly
+    // ms x 48 frames, rounded.
     void set_gain(std::string_view sound, double gain, double ms = 0);
     double gain(std::string_view sound) const;  // the sound's gain now (mid-fade included)
     bool playing(std::string_view sound) const;
@@ -40,8 +46,13 @@ public:
     };
     std::vector<VoiceInfo> voices() const;
 
-    // Mixes `frames` stereo frames (interleaved L R) into out, overwriting it.
+    // Audio thread: mixes `frames` stereo frames (interleaved L R) into out, overwriting it.
+    // Commands given before the call take effect at its first frame. The audio thread must
+    // have stopped calling it before the mixer is destroyed.
     void render(float* out, int frames);
+    // Headless and tests, on the control side: tops the streams up, renders `frames` frames
+    // into out (discarded when null) and brings the reported state to the same sample.
+    void advance(float* out, int frames);
     // Headless: advances by exactly one logic frame of samples (800 at 60 Hz).
     void advance_frame(double frame_rate);
 

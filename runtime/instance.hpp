@@ -48,7 +48,7 @@ public:
 
     double timer[12] = {};  // frames; 0 = idle
 
-    int creation_number = 0;  // 1-based among instances of its object when created
+    int creation_number = 0;  // 1-based among the live instances of its object when created
     std::uint64_t serial = 0; // global creation order
 
     World& world() const { return *world_; }
@@ -81,6 +81,8 @@ private:
     friend class World;
     World* world_ = nullptr;
     bool destroyed_ = false;
+    std::uint16_t due_ = 0;  // timer slots that reached 0 in this frame's count-down
+    std::uint32_t kind_ = 0; // dense index of the dynamic type, for each/count
 };
 
 }  // namespace rt

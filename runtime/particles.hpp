@@ -51,6 +51,8 @@ public:
     void draw(Draw& d) const;
     void clear();
     std::size_t count() const;
+    // Particle slots held; dead slots are reused, so this grows only when a burst needs more.
+    std::size_t capacity() const;
     void set_random(Random* r) { random_ = r; }
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <typeindex>
 #include <unordered_map>
 
 namespace rt {
@@ -14,6 +15,13 @@ std::unordered_map<std::string, Factory>& registry() {
     return r;
 }
 constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// Dense indices of the dynamic types seen so far, shared by every world.
+std::uint32_t kind_of(const std::type_info& t) {
+    static std::unordered_map<std::type_index, std::uint32_t> kinds;
+    auto [it, added] = kinds.try_emplace(std::type_index(t), static_cast<std::uint32_t>(kinds.size()));
+    return it->second;
+}
 }  // namespace
 
 void register_object(std::string_view name, Factory f) { registry()[std::string(name)] = f; }
@@ -60,8 +68,7 @@ void World::end_app() { pending_end_ = true; }
 
 void World::start(ScreenId s) {
     change_screen(s);
-    while (apply_pending()) {
-    }
+    settle();
 }
 
 void World::adopt(std::unique_ptr<Instance> p, double x, double y, double depth) {
@@ -71,8 +78,9 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y, double depth)
     in->y = y;
     in->depth = depth;
     in->serial = ++serial_;
-    int& n = object_counts_[std::string(in->object_name())];
-    in->creation_number = ++n;
+    in->kind_ = kind_of(typeid(*in));
+    if (in->kind_ >= live_.size()) live_.resize(in->kind_ + 1, 0);
+    in->creation_number = ++live_[in->kind_];
     instances_.push_back(std::move(p));
     in->on_create();
 }
@@ -90,15 +98,34 @@ Instance* World::create_by_name(std::string_view object, double x, double y, dou
 }
 
 void World::destroy(Instance* inst) {
-    if (!inst || inst->destroyed_) return;
-    inst->destroyed_ = true;
-    inst->on_cleanup();
+    if (inst && inst->world_ == this) mark_destroyed(*inst);
+}
+
+void World::mark_destroyed(Instance& in) {
+    if (in.destroyed_) return;
+    in.destroyed_ = true;
+    --live_[in.kind_];
+    ++doomed_;
+    in.on_cleanup();
 }
 
 void World::sweep() {
+    if (doomed_ == 0) return;
+    // The draw order holds pointers: drop the doomed ones before they are freed.
+    std::erase_if(order_, [](const DrawItem& d) { return d.inst->destroyed_; });
+    for (std::size_t i = 0, n = ordered_; i < n; ++i) ordered_ -= instances_[i]->destroyed_ ? 1 : 0;
     std::erase_if(instances_, [](const std::unique_ptr<Instance>& p) { return p->destroyed_; });
-    object_counts_.clear();
-    for (const auto& p : instances_) ++object_counts_[std::string(p->object_name())];
+    doomed_ = 0;
+}
+
+void World::clear_all() {
+    // Clean-up handlers may create instances; indices stay valid where iterators would not.
+    for (std::size_t i = 0; i < instances_.size(); ++i) mark_destroyed(*instances_[i]);
+    instances_.clear();
+    order_.clear();
+    ordered_ = 0;
+    doomed_ = 0;
+    std::fill(live_.begin(), live_.end(), 0);
 }
 
 ParticleSystem* World::create_particle_system(double depth) {
@@ -115,15 +142,7 @@ void World::destroy_particle_system(ParticleSystem* ps) {
 
 void World::change_screen(ScreenId s) {
     ++epoch_;
-    // Old screen: every instance's clean-up, in creation order.
-    for (auto& p : instances_) {
-        if (!p->destroyed_) {
-            p->destroyed_ = true;
-            p->on_cleanup();
-        }
-    }
-    instances_.clear();
-    object_counts_.clear();
+    clear_all();  // the old screen's clean-up handlers, in creation order
     screen_ = s;
     for (const Placement& pl : screen_def(s).placements) {
         create_by_name(pl.object, pl.x, pl.y, pl.depth);
@@ -131,28 +150,25 @@ void World::change_screen(ScreenId s) {
     }
 }
 
-bool World::apply_pending() {
-    if (ended_) return true;
+void World::settle() {
+    while (!ended_ && pending()) apply_pending();
+}
+
+void World::apply_pending() {
+    if (ended_) return;
     if (pending_end_) {
         pending_end_ = false;
         pending_screen_ = kNoScreen;
-        for (auto& p : instances_) {
-            if (!p->destroyed_) {
-                p->destroyed_ = true;
-                p->on_cleanup();
-            }
-        }
-        instances_.clear();
+        ++epoch_;
+        clear_all();
         ended_ = true;
-        return true;
+        return;
     }
     if (pending_screen_ != kNoScreen) {
         ScreenId s = pending_screen_;
         pending_screen_ = kNoScreen;
         change_screen(s);
-        return true;
     }
-    return false;
 }
 
 template <class F>
@@ -164,10 +180,8 @@ void World::pass(F&& f) {
         Instance* in = instances_[i].get();
         if (in->destroyed_) continue;
         f(*in);
-        if (pending_screen_ != kNoScreen || pending_end_) {
-            while (apply_pending() && !ended_) {
-                if (pending_screen_ == kNoScreen && !pending_end_) break;
-            }
+        if (pending()) {
+            settle();
             return;
         }
         if (epoch != epoch_) return;
@@ -189,15 +203,27 @@ void World::motion(Instance& in) {
                 total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
             in.route_pos += in.route_speed;
             bool done = false;
-            if (in.route_pos >= total) {
+            const bool past_end = in.route_pos >= total;
+            const bool before_start = in.route_pos <= 0 && in.route_speed < 0;
+            if (past_end || before_start) {
                 switch (in.route_end) {
-                    case RouteEnd::stop: in.route_pos = total; done = true; break;
-                    case RouteEnd::restart: in.route_pos = total > 0 ? std::fmod(in.route_pos, total) : 0; break;
-                    case RouteEnd::reverse: in.route_pos = total; in.route_speed = -in.route_speed; break;
+                    case RouteEnd::stop:
+                        in.route_pos = past_end ? total : 0;
+                        done = true;
+                        break;
+                    case RouteEnd::restart:
+                        if (total <= 0)
+                            in.route_pos = 0;
+                        else if (past_end)
+                            in.route_pos = std::fmod(in.route_pos, total);
+                        else
+                            in.route_pos = total - std::fmod(-in.route_pos, total);
+                        break;
+                    case RouteEnd::reverse:
+                        in.route_pos = past_end ? total : 0;
+                        in.route_speed = -in.route_speed;
+                        break;
                 }
-            } else if (in.route_pos <= 0 && in.route_speed < 0) {
-                in.route_pos = 0;
-                if (in.route_end == RouteEnd::reverse) in.route_speed = -in.route_speed;
             }
             // Position and heading on the segment that holds route_pos.
             double d = in.route_pos;
@@ -239,19 +265,31 @@ void World::frame() {
     if (ended_ || screen_ == kNoScreen) return;
     ++frame_count_;
 
-    // 1. Timers: slots 0..11 in ascending order for each instance.
-    pass([](Instance& in) {
+    // 1. Timers. Every instance counts down first, then the due slots run in ascending
+    // order: a slot armed by a timer handler this frame waits its full count.
+    for (auto& p : instances_) {
+        Instance& in = *p;
+        if (in.destroyed_) continue;
+        std::uint16_t due = 0;
         for (int s = 0; s < 12; ++s) {
             if (in.timer[s] > 0) {
                 in.timer[s] -= 1;
                 if (in.timer[s] <= 0) {
                     in.timer[s] = 0;
-                    in.on_timer(s);
-                    if (!in.alive()) return;
-                    World& w = in.world();
-                    if (w.pending_screen_ != kNoScreen || w.pending_end_) return;
+                    due = static_cast<std::uint16_t>(due | (1u << s));
                 }
             }
+        }
+        in.due_ = due;
+    }
+    pass([this](Instance& in) {
+        for (int s = 0; s < 12 && in.due_ != 0; ++s) {
+            const auto bit = static_cast<std::uint16_t>(1u << s);
+            if (!(in.due_ & bit)) continue;
+            in.due_ = static_cast<std::uint16_t>(in.due_ & ~bit);
+            if (in.timer[s] != 0) continue;  // re-armed by an earlier handler this frame
+            in.on_timer(s);
+            if (!in.alive() || pending()) return;
         }
     });
 
@@ -311,33 +349,53 @@ void World::frame() {
         if (in.image_index < 0) in.image_index = std::fmod(in.image_index, frames) + frames;
     }
 
-    // 6. Draw: higher depth first, equal depth in creation order; particle systems at their depth.
-    draw_.list().clear();
-    struct Item {
-        double depth;
-        std::uint64_t order;
-        Instance* inst;
-        ParticleSystem* ps;
-    };
-    std::vector<Item> items;
-    items.reserve(instances_.size() + systems_.size());
-    for (auto& p : instances_)
-        if (!p->destroyed_ && p->visible) items.push_back({p->depth, p->serial, p.get(), nullptr});
-    for (auto& ps : systems_) items.push_back({ps->depth, 0, nullptr, ps.get()});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.order < b.order;
-    });
-    for (const Item& it : items) {
-        if (it.inst) {
-            if (!it.inst->destroyed_) it.inst->on_draw(draw_);
-        } else {
-            it.ps->draw(draw_);
-        }
-        if (pending_screen_ != kNoScreen || pending_end_) break;
-    }
-    apply_pending();
+    // 6. Draw.
+    draw_all();
+    settle();
     sweep();
+}
+
+namespace {
+// Higher depth first; equal depth in creation order.
+template <class Item>
+bool draws_before(const Item& a, const Item& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.serial < b.serial);
+}
+}  // namespace
+
+void World::draw_all() {
+    draw_.list().clear();
+    // The order is kept across frames; depths rarely change, so a check usually suffices.
+    for (; ordered_ < instances_.size(); ++ordered_) {
+        Instance* in = instances_[ordered_].get();
+        order_.push_back({in->depth, in->serial, in});
+    }
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i].depth = order_[i].inst->depth;
+        if (i > 0 && draws_before(order_[i], order_[i - 1])) ++breaks;
+    }
+    if (breaks > 16) {
+        std::sort(order_.begin(), order_.end(), draws_before<DrawItem>);
+    } else if (breaks > 0) {
+        for (std::size_t i = 1; i < order_.size(); ++i)
+            for (std::size_t j = i; j > 0 && draws_before(order_[j], order_[j - 1]); --j)
+                std::swap(order_[j], order_[j - 1]);
+    }
+    // Particle systems go under the instances of their own depth.
+    system_order_.clear();
+    for (auto& ps : systems_) system_order_.push_back(ps.get());
+    std::stable_sort(system_order_.begin(), system_order_.end(),
+                     [](const ParticleSystem* a, const ParticleSystem* b) { return a->depth > b->depth; });
+    std::size_t next_system = 0;
+    for (const DrawItem& it : order_) {
+        while (next_system < system_order_.size() && system_order_[next_system]->depth >= it.depth)
+            system_order_[next_system++]->draw(draw_);
+        if (it.inst->destroyed_ || !it.inst->visible) continue;
+        it.inst->on_draw(draw_);
+        if (pending()) return;
+    }
+    while (next_system < system_order_.size()) system_order_[next_system++]->draw(draw_);
 }
 
 // --- Instance

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/ad_network.hpp"
@@ -86,28 +87,32 @@ public:
     Instance* create_by_name(std::string_view object, double x, double y, double depth);
     void destroy(Instance* inst);
 
+    // Instances of T (or of a class derived from it), live, in creation order. Instances
+    // created by f are visited too; destroyed ones are skipped.
     template <class T, class F>
     void each(F&& f) {
         for (std::size_t i = 0; i < instances_.size(); ++i) {
             Instance* in = instances_[i].get();
-            if (in->destroyed_) continue;
-            if (T* t = dynamic_cast<T*>(in)) f(*t);
+            if (!in->destroyed_ && is_a<T>(*in)) f(static_cast<T&>(*in));
         }
     }
     template <class T>
     int count() const {
         int n = 0;
         for (const auto& in : instances_)
-            if (!in->destroyed_ && dynamic_cast<const T*>(in.get())) ++n;
+            if (!in->destroyed_ && is_a<T>(*in)) ++n;
         return n;
     }
     template <class T>
-    bool exists() const { return count<T>() > 0; }
+    bool exists() const {
+        for (const auto& in : instances_)
+            if (!in->destroyed_ && is_a<T>(*in)) return true;
+        return false;
+    }
     template <class T>
     T* first() {
-        for (auto& in : instances_)
-            if (!in->destroyed_)
-                if (T* t = dynamic_cast<T*>(in.get())) return t;
+        for (const auto& in : instances_)
+            if (!in->destroyed_ && is_a<T>(*in)) return static_cast<T*>(in.get());
         return nullptr;
     }
     const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
@@ -147,21 +152,49 @@ private:
         double x, y;
         Key k;
     };
+    // Whether an instance's dynamic type is T or derives from it: dynamic_cast once per
+    // (T, kind), then a table lookup.
+    template <class T>
+    static bool is_a(const Instance& in) {
+        if constexpr (std::is_same_v<T, Instance>) {
+            return true;
+        } else {
+            static std::vector<std::int8_t> known;  // kind -> 1 yes, 0 no, -1 not asked yet
+            if (in.kind_ >= known.size()) known.resize(in.kind_ + 1, -1);
+            std::int8_t& k = known[in.kind_];
+            if (k < 0) k = dynamic_cast<const T*>(&in) != nullptr;
+            return k != 0;
+        }
+    }
     void adopt(std::unique_ptr<Instance> p, double x, double y, double depth);
+    void mark_destroyed(Instance& in);  // flags it, keeps the live counts, runs its clean-up
+    bool pending() const { return pending_screen_ != kNoScreen || pending_end_; }
+    void draw_all();
     // Runs f on each live instance present when the pass starts; applies deferred
     // screen changes after each handler and removes destroyed instances at the end.
     template <class F>
     void pass(F&& f);
-    bool apply_pending();  // true when the screen changed or the app ended
+    void apply_pending();  // one deferred screen change or app end
+    void settle();         // applies them until none is left (a new screen may ask for another)
     void change_screen(ScreenId s);
     void sweep();
+    void clear_all();  // every instance removed with its clean-up
     void motion(Instance& in);
 
     Services services_;
     std::vector<Screen> screens_;
     std::vector<std::unique_ptr<Instance>> instances_;
     std::vector<std::unique_ptr<ParticleSystem>> systems_;
-    std::map<std::string, int, std::less<>> object_counts_;
+    std::vector<int> live_;  // live instances per kind, for creation numbers
+    std::size_t doomed_ = 0; // destroyed instances not yet swept
+    struct DrawItem {
+        double depth;
+        std::uint64_t serial;
+        Instance* inst;
+    };
+    std::vector<DrawItem> order_;  // draw order kept from frame to frame; re-sorted when it breaks
+    std::size_t ordered_ = 0;      // instances_ [0, ordered_) are in order_
+    std::vector<ParticleSystem*> system_order_;
     std::vector<Input> input_;
     Draw draw_;
     View view_;

@@ -1,0 +1,43 @@
+// One logic frame of mixing (800 stereo frames at 48 kHz) with eight voices, two fading.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "runtime/audio.hpp"
+#include "tests/test_audio_wav.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_mixer_frame(benchmark::State& state) {
+    fs::path dir = fs::temp_directory_path() / ("stillpoint_bench_audio_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (int i = 0; i < 8; ++i) {
+        // Seven short sounds decoded at first play; one long enough to stream.
+        int frames = i == 7 ? 11 * 48000 : 48000 + 977 * i;
+        std::vector<double> s(static_cast<std::size_t>(frames) * 2);
+        for (int k = 0; k < frames; ++k) s[2 * k] = s[2 * k + 1] = 0.1 * std::sin(k * 0.01 * (i + 1));
+        fixture::write_wav(dir / ("s" + std::to_string(i) + ".wav"), s, 2);
+    }
+    rt::Mixer m;
+    m.add_sound_folder(dir);
+    for (int i = 0; i < 8; ++i) m.play("s" + std::to_string(i), true, 0.5);
+    std::vector<float> out(800 * 2);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 120 == 0) {
+            // Two fades always running: each is replaced before it ends.
+            m.set_gain("s0", frame % 240 ? 0.2 : 0.9, 2500);
+            m.set_gain("s7", frame % 240 ? 0.9 : 0.2, 2500);
+        }
+        m.advance(out.data(), 800);
+        benchmark::DoNotOptimize(out.data());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_mixer_frame);
+
+}  // namespace

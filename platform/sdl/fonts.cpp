@@ -1,0 +1,140 @@
+#include "platform/sdl/fonts.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/render.hpp"
+#include "runtime/assets.hpp"
+
+namespace platform {
+
+namespace {
+// Layout measures at this many pixels per screen unit, so that widths keep sub-unit precision.
+constexpr int kMeasureScale = 4;
+// Each pixel size of a face is a separate FreeType size; window resizes must not pile them up.
+constexpr std::size_t kMaxOpenFonts = 48;
+}  // namespace
+
+Fonts* Fonts::get() {
+    static std::unique_ptr<Fonts> inst = [] {
+        std::unique_ptr<Fonts> f(new Fonts());
+        if (!f->open_files()) f.reset();
+        return f;
+    }();
+    return inst.get();
+}
+
+bool Fonts::open_files() {
+    const std::string dir = STILLPOINT_FONT_DIR;
+    path_[0] = dir + "/texgyreadventor-regular.otf";
+    path_[1] = dir + "/texgyreadventor-bold.otf";
+    std::error_code ec;
+    for (const auto& p : path_)
+        if (!std::filesystem::is_regular_file(p, ec)) {
+            std::fprintf(stderr, "stillpoint: font missing: %s\n", p.c_str());
+            return false;
+        }
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        std::fprintf(stderr, "stillpoint: SDL_ttf: %s\n", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+Fonts::~Fonts() {
+    for (auto& [k, f] : open_) TTF_CloseFont(f);
+    open_.clear();
+}
+
+TTF_Font* Fonts::font(bool bold, int px) {
+    if (px < 1) px = 1;
+    auto key = std::make_pair(bold, px);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (open_.size() >= kMaxOpenFonts) {
+        for (auto& [k, f] : open_) TTF_CloseFont(f);
+        open_.clear();
+    }
+    TTF_Font* f = TTF_OpenFont(path_[bold ? 1 : 0].c_str(), px);
+    if (!f) {
+        std::fprintf(stderr, "stillpoint: SDL_ttf: %s\n", TTF_GetError());
+        return nullptr;
+    }
+    open_[key] = f;
+    return f;
+}
+
+int Fonts::width(TTF_Font* f, std::string_view line) const {
+    if (line.empty()) return 0;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, std::string(line).c_str(), &w, &h);
+    return w;
+}
+
+std::vector<std::string> layout_lines(Fonts& fonts, TTF_Font* f, std::string_view text, double wrap_px) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('#', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view para = text.substr(start, end - start);
+        if (wrap_px <= 0 || fonts.width(f, para) <= wrap_px) {
+            out.emplace_back(para);
+        } else {
+            // Greedy: extend the line word by word while it fits.
+            std::string line;
+            std::size_t i = 0;
+            while (i < para.size()) {
+                std::size_t sp = para.find(' ', i);
+                if (sp == std::string_view::npos) sp = para.size();
+                std::string_view word = para.substr(i, sp - i);
+                std::string trial = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+                if (!line.empty() && fonts.width(f, trial) > wrap_px) {
+                    out.push_back(line);
+                    line = std::string(word);
+                } else {
+                    line = std::move(trial);
+                }
+                i = sp + 1;
+            }
+            out.push_back(line);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+namespace {
+
+class TtfMetrics final : public rt::TextMetrics {
+public:
+    explicit TtfMetrics(Fonts& f) : fonts_(f) {}
+    double width(rt::FontId id, std::string_view line) const override {
+        TTF_Font* f = at(id);
+        return f ? static_cast<double>(fonts_.width(f, line)) / kMeasureScale : 0;
+    }
+    double line_height(rt::FontId id) const override {
+        TTF_Font* f = at(id);
+        return f ? static_cast<double>(fonts_.line_height(f)) / kMeasureScale : 0;
+    }
+
+private:
+    TTF_Font* at(rt::FontId id) const {
+        const rt::FontInfo& fi = rt::font_info(id);
+        return fonts_.font(fi.bold, fi.size * kMeasureScale);
+    }
+    Fonts& fonts_;
+};
+
+}  // namespace
+
+const rt::TextMetrics* text_metrics() {
+    static std::unique_ptr<TtfMetrics> m = [] {
+        Fonts* f = Fonts::get();
+        return f ? std::make_unique<TtfMetrics>(*f) : nullptr;
+    }();
+    return m.get();
+}
+
+}  // namespace platform

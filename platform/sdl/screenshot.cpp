@@ -1,0 +1,58 @@
+// Headless screenshots: the software renderer on an offscreen surface; no video subsystem,
+// so no display server is needed.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/render.hpp"
+#include "platform/sdl/renderer.hpp"
+
+namespace platform {
+
+namespace {
+
+// Kept between shots so that sprites are rasterised once per run, not once per shot.
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    ~Offscreen() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    bool open(int w, int h) {
+        if (surface && surface->w == w && surface->h == h) return true;
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        sdl = nullptr;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) return false;
+        renderer = std::make_unique<Renderer>(sdl);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file) {
+    static Offscreen off;
+    if (fv.display_w <= 0 || fv.display_h <= 0 || !off.open(fv.display_w, fv.display_h)) {
+        std::fprintf(stderr, "stillpoint: screenshot: %s\n", SDL_GetError());
+        return false;
+    }
+    off.renderer->frame(list, fv, fv.display_w, fv.display_h);
+    SDL_RenderFlush(off.sdl);
+    if (IMG_SavePNG(off.surface, file.c_str()) != 0) {
+        std::fprintf(stderr, "stillpoint: screenshot: %s\n", IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+# Sourced by scripts/run, scripts/test and scripts/bench: installs the Debian packages that
+# are missing, and nothing when all are present (no apt-get update, no sudo prompt).
+
+STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libstb-dev libvorbis-dev fonts-texgyre
+                     libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
+
+install_missing() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}" >&2
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds one CMake preset with every core.
+build_preset() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j"$(nproc)"
+}

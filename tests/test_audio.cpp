@@ -1,0 +1,288 @@
+// The mixer against small WAV fixtures written into a temporary folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "runtime/audio.hpp"
+#include "runtime/audio/decoder.hpp"
+#include "tests/test_audio_wav.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using fixture::write_wav;
+
+constexpr int kFrame = 800;  // one logic frame at 60 Hz
+
+std::vector<double> tone(int frames, const std::function<double(int)>& f) {
+    std::vector<double> s(frames);
+    for (int i = 0; i < frames; ++i) s[i] = f(i);
+    return s;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("stillpoint_audio_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Renders `frames` frames; returns the left channel.
+    std::vector<float> run(int frames) {
+        std::vector<float> st(static_cast<std::size_t>(frames) * 2);
+        m.advance(st.data(), frames);
+        std::vector<float> left(frames);
+        for (int i = 0; i < frames; ++i) left[i] = st[2 * i];
+        return left;
+    }
+    void folder() { m.add_sound_folder(dir); }
+
+    fs::path dir;
+    rt::Mixer m;
+};
+
+TEST_F(MixerTest, FadeReachesItsTargetOnTheRightSample) {
+    write_wav(dir / "dc.wav", tone(48000, [](int) { return 1.0; }));
+    folder();
+    m.play("dc", true);
+    m.set_gain("dc", 0);
+    m.set_gain("dc", 1, 10);  // 480 frames
+    auto out = run(kFrame);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_NEAR(out[240], 0.5f, 1e-6);
+    EXPECT_LT(out[479], 1.0f);
+    EXPECT_EQ(out[480], 1.0f);
+    EXPECT_EQ(out[799], 1.0f);
+    EXPECT_EQ(m.gain("dc"), 1.0);
+}
+
+TEST_F(MixerTest, FadeAcrossFramesIsReportedAsItGoes) {
+    m.set_gain("music", 0.8, 1000);  // 60 frames of 800
+    for (int f = 1; f <= 59; ++f) {
+        m.advance_frame(60);
+        ASSERT_DOUBLE_EQ(m.gain("music"), 1 - 0.2 * f / 60.0) << "frame " << f;
+    }
+    m.advance_frame(60);
+    EXPECT_EQ(m.gain("music"), 0.8);
+}
+
+TEST_F(MixerTest, NewFadeStartsFromTheGainNow) {
+    write_wav(dir / "dc.wav", tone(48000, [](int) { return 1.0; }));
+    folder();
+    m.play("dc", true);
+    m.set_gain("dc", 0, 20);  // 960 frames down
+    run(480);
+    EXPECT_DOUBLE_EQ(m.gain("dc"), 0.5);
+    m.set_gain("dc", 1, 5);  // 240 frames up from 0.5
+    auto out = run(480);
+    EXPECT_NEAR(out[0], 0.5f, 1e-6);
+    EXPECT_NEAR(out[120], 0.75f, 1e-6);
+    EXPECT_EQ(out[240], 1.0f);
+}
+
+TEST_F(MixerTest, GainSetWhilePlayingAppliesToThatVoiceAndLaterPlays) {
+    write_wav(dir / "dc.wav", tone(48000, [](int) { return 0.5; }));
+    folder();
+    m.play("dc", false, 0.5);
+    run(100);
+    m.set_gain("dc", 0.4);
+    auto out = run(100);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 0.5f * 0.4f);
+    m.play("dc", false);
+    out = run(100);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * (0.5f * 0.4f + 0.4f));
+    auto v = m.voices();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].sound, "dc");
+    EXPECT_FALSE(v[0].loop);
+    EXPECT_DOUBLE_EQ(v[0].gain, 0.2);
+    EXPECT_DOUBLE_EQ(v[1].gain, 0.4);
+}
+
+TEST_F(MixerTest, StopOneAndStopAll) {
+    write_wav(dir / "a.wav", tone(48000, [](int) { return 0.25; }));
+    write_wav(dir / "b.wav", tone(48000, [](int) { return 0.5; }));
+    folder();
+    m.play("a", true);
+    m.play("b", true);
+    m.play("a", false);
+    EXPECT_FLOAT_EQ(run(10)[9], 1.0f);
+    m.stop("a");
+    EXPECT_FALSE(m.playing("a"));
+    EXPECT_TRUE(m.playing("b"));
+    EXPECT_FLOAT_EQ(run(10)[0], 0.5f);
+    m.play("a", true);
+    m.stop_all();
+    EXPECT_TRUE(m.voices().empty());
+    for (float x : run(kFrame)) ASSERT_EQ(x, 0.0f);
+}
+
+TEST_F(MixerTest, LoopWrapsWithoutAGapAndAOneShotEnds) {
+    const int n = 1000;  // not a multiple of the 800-frame block
+    write_wav(dir / "ramp.wav", tone(n, [](int i) { return i / 1024.0; }));
+    folder();
+    m.play("ramp", true);
+    auto out = run(3 * n + 7);
+    for (int i = 0; i < 3 * n + 7; ++i) ASSERT_EQ(out[i], (i % n) / 1024.0f) << i;
+
+    m.stop_all();
+    m.play("ramp", false);
+    out = run(n + 50);
+    EXPECT_EQ(out[n - 1], (n - 1) / 1024.0f);
+    EXPECT_EQ(out[n], 0.0f);
+    EXPECT_FALSE(m.playing("ramp"));
+}
+
+TEST_F(MixerTest, StreamedAndDecodedSoundsMixTheSame) {
+    // 12 s streams from the file; its first 8 s as a file of their own is decoded at once.
+    auto wave = [](int i) { return 0.6 * std::sin(i * 0.013) + 0.3 * std::sin(i * 0.0021 + 1); };
+    const int long_n = 12 * 48000, short_n = 8 * 48000;
+    write_wav(dir / "long.wav", tone(long_n, wave), 1);
+    write_wav(dir / "short.wav", tone(short_n, wave), 1);
+    folder();
+    rt::Mixer other;
+    other.add_sound_folder(dir);
+    m.play("long", true, 0.7);
+    other.play("short", true, 0.7);
+    m.set_gain("long", 0.3, 500);
+    other.set_gain("short", 0.3, 500);
+    std::vector<float> a(kFrame * 2), b(kFrame * 2);
+    for (int f = 0; f < short_n / kFrame; ++f) {
+        m.advance(a.data(), kFrame);
+        other.advance(b.data(), kFrame);
+        ASSERT_EQ(a, b) << "frame " << f;
+    }
+}
+
+TEST_F(MixerTest, StreamLoopsSeamlessly) {
+    const int n = 10 * 48000 + 1234;  // just over the streaming length, odd wrap point
+    write_wav(dir / "long.wav", tone(n, [](int i) { return (i % 4096) / 4096.0; }));
+    folder();
+    m.play("long", true);
+    const int total = 2 * n + 5000;
+    std::vector<float> st(static_cast<std::size_t>(total) * 2);
+    for (int at = 0; at < total; at += kFrame) m.advance(st.data() + 2 * at, std::min(kFrame, total - at));
+    for (int i = 0; i < total; ++i) ASSERT_EQ(st[2 * i], ((i % n) % 4096) / 4096.0f) << i;
+}
+
+TEST_F(MixerTest, MasterGainSilencesWithoutTouchingSoundGains) {
+    write_wav(dir / "dc.wav", tone(48000, [](int) { return 0.5; }));
+    folder();
+    m.set_gain("dc", 0.6);
+    m.play("dc", true);
+    m.set_master_gain(0);
+    for (float x : run(kFrame)) ASSERT_EQ(x, 0.0f);
+    EXPECT_EQ(m.master_gain(), 0.0);
+    EXPECT_EQ(m.gain("dc"), 0.6);
+    ASSERT_EQ(m.voices().size(), 1u);
+    EXPECT_DOUBLE_EQ(m.voices()[0].gain, 0.6);
+    m.set_master_gain(1);
+    EXPECT_FLOAT_EQ(run(1)[0], 0.3f);
+}
+
+TEST_F(MixerTest, MissingBrokenAndUnknownSoundsAreSilentButListed) {
+    std::ofstream(dir / "broken.ogg") << "not a vorbis stream";
+    std::ofstream(dir / "short.wav") << "RIFF";
+    folder();
+    m.play("broken", true);
+    m.play("short", true);
+    m.play("nowhere", false);
+    for (float x : run(kFrame)) ASSERT_EQ(x, 0.0f);
+    auto v = m.voices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[2].sound, "nowhere");
+    // A silent one-shot lasts a second; silent loops last until stopped.
+    for (int f = 1; f < 60; ++f) m.advance_frame(60);
+    EXPECT_EQ(m.voices().size(), 2u);
+    EXPECT_TRUE(m.playing("broken"));
+    EXPECT_TRUE(m.playing("short"));
+}
+
+TEST_F(MixerTest, LaterFoldersOverrideEarlierOnes) {
+    fs::create_directories(dir / "gen");
+    fs::create_directories(dir / "user");
+    write_wav(dir / "gen" / "bell.ogg", tone(100, [](int) { return 0.1; }));  // not read
+    write_wav(dir / "gen" / "other.wav", tone(100, [](int) { return 0.2; }));
+    write_wav(dir / "user" / "bell.wav", tone(100, [](int) { return 0.3; }));
+    m.add_sound_folder(dir / "gen");
+    m.add_sound_folder(dir / "user");
+    m.add_sound_folder(dir / "absent");
+    m.play("bell", false);
+    m.play("other", false);
+    EXPECT_FLOAT_EQ(run(1)[0], 0.5f);
+}
+
+TEST_F(MixerTest, OneShotOfOneFrameEndsWithTheFrame) {
+    write_wav(dir / "blip.wav", tone(kFrame, [](int) { return 0.1; }));
+    folder();
+    m.play("blip", false);
+    EXPECT_TRUE(m.playing("blip"));
+    m.advance_frame(60);
+    EXPECT_FALSE(m.playing("blip"));
+}
+
+TEST_F(MixerTest, StateFollowsRenderCalledDirectly) {
+    // The desktop path: the audio callback renders, the control side catches up when asked.
+    write_wav(dir / "blip.wav", tone(300, [](int) { return 0.1; }));
+    folder();
+    m.play("blip", false);
+    m.set_gain("blip", 0, 10);
+    std::vector<float> out(2 * 256);
+    m.render(out.data(), 256);
+    EXPECT_TRUE(m.playing("blip"));
+    EXPECT_NEAR(m.gain("blip"), 1 - 256 / 480.0, 1e-12);
+    m.render(out.data(), 256);
+    EXPECT_FALSE(m.playing("blip"));
+}
+
+struct WavCase {
+    const char* name;
+    int channels, rate, format, bits;
+    double tolerance;
+};
+
+class WavFormats : public MixerTest, public ::testing::WithParamInterface<WavCase> {};
+
+TEST_P(WavFormats, DecodeToStereoAt48k) {
+    const WavCase c = GetParam();
+    const int frames = c.rate / 10;
+    // Left a slow ramp, right its negative: channel order and sign both show.
+    std::vector<double> s;
+    for (int i = 0; i < frames; ++i) {
+        double v = 0.8 * i / frames;
+        s.push_back(v);
+        if (c.channels == 2) s.push_back(-v);
+    }
+    write_wav(dir / "x.wav", s, c.channels, c.rate, c.format, c.bits);
+    std::string err;
+    auto d = rt::audio::Decoder::open(dir / "x.wav", err);
+    ASSERT_TRUE(d) << err;
+    EXPECT_EQ(d->length(), 4800);
+    std::vector<float> pcm;
+    rt::audio::read_all(*d, pcm);
+    for (int i : {0, 1000, 2400, 4799}) {
+        double want = 0.8 * i / 4800.0;
+        EXPECT_NEAR(pcm[2 * i], want, c.tolerance) << i;
+        EXPECT_NEAR(pcm[2 * i + 1], c.channels == 2 ? -want : want, c.tolerance) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, WavFormats,
+                         ::testing::Values(WavCase{"float_mono", 1, 48000, 3, 32, 1e-7},
+                                           WavCase{"pcm16_stereo", 2, 48000, 1, 16, 1e-4},
+                                           WavCase{"pcm24_stereo", 2, 48000, 1, 24, 1e-6},
+                                           WavCase{"pcm8_mono", 1, 48000, 1, 8, 1e-2},
+                                           WavCase{"pcm16_44k1_resampled", 2, 44100, 1, 16, 2e-4},
+                                           WavCase{"float_96k_resampled", 1, 96000, 3, 32, 1e-6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

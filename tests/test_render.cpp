@@ -1,0 +1,259 @@
+// The renderer, checked through headless screenshots of hand-made draw lists.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/render.hpp"
+#include "platform/sdl/fonts.hpp"
+#include "platform/sdl/mapping.hpp"
+#include "runtime/assets.hpp"
+#include "runtime/draw.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Shot = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("stillpoint_render_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A 640 x 960 display shows the 960 x 1440 view at 2/3 pixel per unit.
+    static platform::FrameView view_2_3() { return {{0, 0, 960, 1440}, 640, 960, 640, 960}; }
+
+    Shot shoot(const rt::DrawList& list, const platform::FrameView& fv) {
+        std::string file = (dir / "shot.png").string();
+        EXPECT_TRUE(platform::write_screenshot(list, fv, file));
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        EXPECT_NE(raw, nullptr);
+        Shot s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_FreeSurface(raw);
+        return s;
+    }
+    static rt::Colour px(const Shot& s, int x, int y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        Uint32 p = row[x];
+        return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    }
+    static int lit_in(const Shot& s, int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) {
+                rt::Colour c = px(s, x, y);
+                if (c.r + c.g + c.b > 150) ++n;
+            }
+        return n;
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+
+    rt::Draw draw;
+    fs::path dir;
+};
+
+TEST_F(RenderTest, RectanglesLandWhereTheViewPutsThem) {
+    draw.rect(300, 300, 600, 600, rt::c_red, 1);
+    draw.rect(0, 1200, 960, 1440, rt::c_lime, 1, true);
+    Shot s = shoot(draw.list(), view_2_3());
+    ASSERT_EQ(s->w, 640);
+    ASSERT_EQ(s->h, 960);
+    EXPECT_EQ(px(s, 300, 300), rt::c_red);    // (450, 450) units
+    EXPECT_EQ(px(s, 190, 300), rt::c_black);  // just left of x = 300 units
+    EXPECT_EQ(px(s, 410, 300), rt::c_black);
+    // The outline is drawn, its inside is not.
+    EXPECT_EQ(px(s, 320, 800), rt::c_lime);
+    EXPECT_EQ(px(s, 0, 900), rt::c_lime);
+    EXPECT_EQ(px(s, 320, 900), rt::c_black);
+}
+
+TEST_F(RenderTest, ViewOffsetAndNonzeroSurface) {
+    // The view starts at (100, 50); the surface is the display's pixels.
+    draw.rect(100, 50, 110, 60, rt::c_blue, 1);
+    Shot s = shoot(draw.list(), {{100, 50, 960, 1440}, 640, 960, 640, 960});
+    EXPECT_EQ(px(s, 3, 3), rt::c_blue);
+    EXPECT_EQ(px(s, 10, 10), rt::c_black);
+}
+
+TEST_F(RenderTest, LandscapeDisplayIsLetterboxed) {
+    // 1920 x 1080 display, 960 x 1440 surface: the app fills 720 x 1080 in the middle.
+    draw.rect(0, 0, 960, 1440, rt::c_red, 1);
+    Shot s = shoot(draw.list(), {{0, 0, 960, 1440}, 960, 1440, 1920, 1080});
+    EXPECT_EQ(px(s, 960, 540), rt::c_red);
+    EXPECT_EQ(px(s, 605, 540), rt::c_red);
+    EXPECT_EQ(px(s, 595, 540), rt::c_black);
+    EXPECT_EQ(px(s, 1315, 540), rt::c_red);
+    EXPECT_EQ(px(s, 1325, 540), rt::c_black);
+}
+
+TEST_F(RenderTest, MappingRoundTripsThroughTheLetterbox) {
+    // A window of 500 x 900 showing a landscape display: a click maps back to the same unit.
+    platform::FrameView fv{{20, 40, 960, 1440}, 960, 1440, 1920, 1080};
+    auto m = platform::Mapping::make(fv, 500, 900);
+    for (double x : {20.0, 500.0, 979.0}) EXPECT_NEAR(m.to_screen_x(m.out_x(x)), x, 1e-9);
+    for (double y : {40.0, 700.0, 1479.0}) EXPECT_NEAR(m.to_screen_y(m.out_y(y)), y, 1e-9);
+    EXPECT_NEAR(m.out_x(20), (500 - 720 * 500.0 / 1920) / 2, 1e-9);  // left edge of the app's area
+}
+
+TEST_F(RenderTest, AdditiveBlendingAddsUp) {
+    draw.rect(0, 0, 300, 300, {100, 0, 0}, 1);
+    draw.set_blend(rt::Blend::add);
+    draw.rect(0, 0, 300, 300, {100, 50, 0}, 1);
+    draw.set_blend(rt::Blend::normal);
+    draw.rect(600, 0, 900, 300, {100, 0, 0}, 1);
+    draw.rect(600, 0, 900, 300, {0, 0, 200}, 0.5);
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 100, 100), (rt::Colour{200, 50, 0}));
+    rt::Colour mixed = px(s, 500, 100);
+    EXPECT_NEAR(mixed.r, 50, 2);
+    EXPECT_NEAR(mixed.b, 100, 2);
+}
+
+TEST_F(RenderTest, SvgSpriteDrawsAtItsOriginScaledAndTinted) {
+    write("spr_rt_box.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" data-origin="0 0">)"
+          R"(<rect width="120" height="60" fill="#ffffff"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_box");
+    ASSERT_EQ(rt::sprite_info(id).frames.size(), 1u);
+    draw.sprite(id, 0, 300, 300);                                           // 300..420 x 300..360
+    draw.sprite_ext(id, 0, 600, 900, 2, 2, 0, rt::c_yellow, 1);             // 600..840 x 900..1020
+    draw.sprite_ext(id, 0, 300, 1200, 1, 1, 90, rt::c_white, 1);            // turned up: 300..360 x 1080..1200
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 240, 220), rt::c_white);
+    EXPECT_EQ(px(s, 290, 220), rt::c_black);
+    EXPECT_EQ(px(s, 540, 660), rt::c_yellow);
+    EXPECT_EQ(px(s, 220, 760), rt::c_white);
+    EXPECT_EQ(px(s, 220, 810), rt::c_black);
+}
+
+TEST_F(RenderTest, PartialSpriteTakesItsSourceRectangle) {
+    // Left half red, right half blue; draw only the right half, doubled, at (0, 0).
+    write("spr_rt_halves.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+          R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_halves");
+    draw.sprite_part_ext(id, 0, 50, 0, 50, 100, 0, 0, 2, 2, rt::c_white, 1);  // 0..100 x 0..200 units
+    draw.sprite_stretched(id, 0, 300, 0, 600, 300);
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 33, 66), rt::c_blue);
+    EXPECT_EQ(px(s, 75, 66), rt::c_black);
+    EXPECT_EQ(px(s, 300, 100), rt::c_red);
+    EXPECT_EQ(px(s, 500, 100), rt::c_blue);
+}
+
+TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
+    write("spr_rt_swap.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");
+    rt::load_sprites(dir);
+    fs::create_directories(dir / "assets");
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(png, nullptr, 0xFF00FF00u);
+    ASSERT_EQ(IMG_SavePNG(png, (dir / "assets" / "spr_rt_swap.png").string().c_str()), 0);
+    SDL_FreeSurface(png);
+    platform::set_asset_override_dir((dir / "assets").string());
+    draw.sprite(rt::spr("spr_rt_swap"), 0, 480, 720);
+    Shot s = shoot(draw.list(), view_2_3());
+    platform::set_asset_override_dir("");
+    EXPECT_EQ(px(s, 320, 480), rt::c_lime);
+}
+
+TEST_F(RenderTest, TextIsDrawnAlignedAndMeasured) {
+    const rt::TextMetrics* m = platform::text_metrics();
+    ASSERT_NE(m, nullptr) << "fonts missing";
+    rt::FontId f = rt::font("fnt_40_cent_goth_b");
+    double w = m->width(f, "Hello");
+    EXPECT_GT(w, 40);
+    EXPECT_NEAR(m->width(f, "HelloHello"), 2 * w, 2);
+    EXPECT_GT(m->line_height(f), 35);
+    EXPECT_LT(m->line_height(f), 80);
+
+    draw.set_metrics(m);
+    draw.set_font(f);
+    draw.set_halign(rt::HAlign::center);
+    draw.set_valign(rt::VAlign::middle);
+    draw.text(480, 300, "Hello");
+    draw.set_halign(rt::HAlign::right);
+    draw.set_colour(rt::c_red);
+    draw.text(960, 900, "A#B");  // two lines, right-aligned to the edge
+    Shot s = shoot(draw.list(), view_2_3());
+    int cx = 320, cy = 200, half = static_cast<int>(w / 2 * 2 / 3);
+    EXPECT_GT(lit_in(s, cx - half, cy - 20, cx, cy + 20), 20);
+    EXPECT_GT(lit_in(s, cx, cy - 20, cx + half, cy + 20), 20);
+    EXPECT_EQ(lit_in(s, 0, cy - 20, cx - half - 8, cy + 20), 0);
+    // Both lines of "A#B" sit against the right edge, one above and one below y = 900.
+    EXPECT_GT(lit_in(s, 560, 560, 640, 600), 10);
+    EXPECT_GT(lit_in(s, 560, 600, 640, 640), 10);
+    EXPECT_EQ(lit_in(s, 0, 540, 540, 660), 0);
+}
+
+TEST_F(RenderTest, WrappedLinesBreakAtSpacesAndHashes) {
+    platform::Fonts* fonts = platform::Fonts::get();
+    ASSERT_NE(fonts, nullptr);
+    TTF_Font* f = fonts->font(false, 20);
+    double one = std::max(fonts->width(f, "alpha beta"), fonts->width(f, "beta gamma"));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(platform::layout_lines(*fonts, f, "alpha beta gamma", -1), V{"alpha beta gamma"});
+    EXPECT_EQ(platform::layout_lines(*fonts, f, "alpha beta gamma", one + 1), (V{"alpha beta", "gamma"}));
+    EXPECT_EQ(platform::layout_lines(*fonts, f, "alpha#beta gamma", one + 1), (V{"alpha", "beta gamma"}));
+    EXPECT_EQ(platform::layout_lines(*fonts, f, "unbreakable", 5), V{"unbreakable"});
+    EXPECT_EQ(platform::layout_lines(*fonts, f, "a##b", -1), (V{"a", "", "b"}));
+}
+
+TEST_F(RenderTest, ParticleBatchOfShapesAndSprites) {
+    rt::ParticleQuad* q = draw.begin_particles(2);
+    q[0] = {240, 240, 1, 1, 0, 0, 1, rt::c_white};
+    q[1] = {720, 240, 2, 2, 45, 0, 0.5, rt::c_red};
+    draw.end_particles(2, rt::kNoSprite, rt::Shape::disc, rt::Blend::add);
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 160, 160), rt::c_white);           // centre of the white disc
+    EXPECT_EQ(px(s, 160, 185), rt::c_black);           // beyond its 32-unit radius
+    rt::Colour red = px(s, 480, 160);
+    EXPECT_NEAR(red.r, 128, 2);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(px(s, 480, 190), (rt::Colour{red.r, 0, 0}));  // the doubled disc reaches further
+}
+
+TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
+    draw.rect(0, 0, 960, 1440, rt::c_navy, 1);
+    platform::FrameView fv = view_2_3();
+    fv.banner_h = 89;
+    Shot s = shoot(draw.list(), fv);
+    EXPECT_EQ(px(s, 5, 860), rt::c_navy);
+    rt::Colour strip = px(s, 5, 955);
+    EXPECT_GT(strip.r, 200);
+    EXPECT_GT(lit_in(s, 0, 871, 640, 960), 50000);
+    fv.interstitial = true;
+    s = shoot(draw.list(), fv);
+    EXPECT_NE(px(s, 5, 5), rt::c_navy);
+    EXPECT_NE(px(s, 320, 480), rt::c_navy);
+}
+
+TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {
+    rt::SpriteId id = rt::spr("spr_rt_no_art");  // no file: 64 x 64 placeholder
+    draw.sprite(id, 0, 480, 720);
+    Shot s = shoot(draw.list(), view_2_3());
+    rt::Colour c = px(s, 320, 480);
+    EXPECT_GT(c.r, 60);
+    EXPECT_EQ(c.r, c.g);
+    EXPECT_EQ(c.g, c.b);
+    EXPECT_EQ(px(s, 320, 480 + 30), rt::c_black);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// The settings controls while an overlay holds the modal flag, in-process.
+// The settings screen in-process, for states a run cannot reach by touch alone: an overlay's
+// modal flag, selections held only in memory.
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.hpp"
@@ -6,9 +7,9 @@
 
 namespace {
 
-struct PausedSettings : ::testing::Test {
+struct SettingsWorld : ::testing::Test {
     sessions_test::SessionWorld sw;
-    PausedSettings() {
+    void open() {
         sw.start(app::rm_settings);
         sw.frames(2);
     }
@@ -20,7 +21,8 @@ struct PausedSettings : ::testing::Test {
     }
 };
 
-TEST_F(PausedSettings, ArrowsAndNewDragsWaitButPlayAndARunningDragGoOn) {
+TEST_F(SettingsWorld, ArrowsAndNewDragsWaitButPlayAndARunningDragGoOn) {
+    open();
     app::GlobalState& g = app::G();
     g.pause = true;
     tap(*sw.first<app::sel_mus_right>());
@@ -62,6 +64,25 @@ TEST_F(PausedSettings, ArrowsAndNewDragsWaitButPlayAndARunningDragGoOn) {
     sw.frames(1);
     EXPECT_EQ(bell->press, 0);
     EXPECT_NE(sw.read_file("data.ini").find("vol_bell=0.45"), std::string::npos);
+}
+
+// A chakra session leaves its number in music_select and bell_select, unstored; the screen
+// shows it and steps from it.
+TEST_F(SettingsWorld, StepsFromTheSelectionHeldInMemory) {
+    sw.write_file("data.ini", "[music]\nmusic=8\n[bell]\nbell=8\n");
+    app::GlobalState& g = app::G();
+    g.music_select = 3;
+    g.bell_select = 3;
+    open();
+    EXPECT_TRUE(sw.has_text("Music 3"));
+    EXPECT_TRUE(sw.has_text("Bell 3"));
+    tap(*sw.first<app::sel_mus_right>());
+    tap(*sw.first<app::sel_bell_left>());
+    EXPECT_EQ(g.music, "snd_mus_04");
+    EXPECT_EQ(g.bell, "snd_bell_02");
+    const std::string data = sw.read_file("data.ini");
+    EXPECT_NE(data.find("music=4"), std::string::npos);
+    EXPECT_NE(data.find("bell=2"), std::string::npos);
 }
 
 }  // namespace

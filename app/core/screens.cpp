@@ -16,6 +16,7 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"mute_apply", 0, 0, 0},
         // messages
         // ads
         {"ads", 480, 720, 0},
@@ -51,6 +52,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_help", 480, 720, 0},
+        {"msg_ratebutton", 480, 1376, 0},
         // ads
     }});
     w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
@@ -63,6 +66,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_rate", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_update, "rm_update", 960, 1440, {
@@ -75,6 +79,7 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"msg_update", 480, 680, 0},
         // ads
     }});
     w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
@@ -99,13 +104,16 @@ void add_screens(rt::World& w) {
         // ads
         {"ads_show_Int", 480, 720, 0},
     }});
-    w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 1440, {
+    w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 3456, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"body", 480, 1728, 10},
+        {"ch_open", 480, 2064, 0},
         // intuition
         // scoreboard
         // settings
@@ -141,6 +149,8 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"body_white_light_med", 480, 760, 0},
         // intuition
         // scoreboard
         // settings
@@ -154,6 +164,9 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"light_cont", 480, 0, 50},
+        {"body_reiki", 480, 540, 0},
         // intuition
         // scoreboard
         // settings
@@ -167,6 +180,9 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"light_cont", 480, 0, 50},
+        {"body_reiki", 480, 540, 0},
         // intuition
         // scoreboard
         // settings
@@ -180,6 +196,9 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"set_rm_cont", 0, 0, 0},
+        {"session_bg", 0, 0, 1000},
+        {"breathing_setting", 480, 720, 0},
         // intuition
         // scoreboard
         // settings
@@ -193,6 +212,8 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"breathing_body", 480, 720, 0},
         // intuition
         // scoreboard
         // settings
@@ -206,11 +227,15 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         // sessions
         // intuition
-        // scoreboard
+        // scoreboard (after the interstitial gate, whose creation clears pause: the board's
+        // guide flag has the last word)
+        {"ads_show_Int", 480, 720, 0},
+        {"int_recrd", 480, 720, -10},
+        {"reset", 160, 1184, -11},
+        {"continue", 480, 1376, -11},
         // settings
         // messages
         // ads
-        {"ads_show_Int", 480, 720, 0},
     }});
     w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -219,6 +244,7 @@ void add_screens(rt::World& w) {
         // sessions
         {"frame", 0, 0, -500},
         // intuition
+        {"int_quiz", 480, 400, 0},
         // scoreboard
         // settings
         // messages
@@ -234,6 +260,10 @@ void add_screens(rt::World& w) {
         // intuition
         // scoreboard
         // settings
+        {"frame_time", 0, 0, 0},
+        {"frame_vol", 0, 0, 0},
+        {"play", 0, 0, 0},
+        {"mute", 0, 0, 0},
         // messages
         // ads
     }});
@@ -247,6 +277,8 @@ void add_screens(rt::World& w) {
         // scoreboard
         // settings
         // messages
+        {"contact", 480, 220, 0},
+        {"msg_update_button", 480, 1376, 0},
         // ads
     }});
 }

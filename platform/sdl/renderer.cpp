@@ -22,6 +22,8 @@ constexpr int kMaxAtlasRow = 4096; // atlas row width before wrapping to a new r
 constexpr int kCellPad = 2;        // transparent gap so filtering never picks up a neighbour
 constexpr int kMaxLevel = 3;       // sprites drawn enlarged are rasterised at up to 8x
 constexpr std::size_t kMaxTexts = 768;
+constexpr double kRerasterRatio = 1.15;
+constexpr double kFeather = 0.5;   // half the soft edge of lines and circles, output pixels
 
 std::string& override_dir() {
     static std::string d;
@@ -176,7 +178,7 @@ Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
     const rt::SpriteInfo& si = rt::sprite_info(s);
     Atlas a;
     a.level = level;
-    double scale = ppu_ * std::ldexp(1.0, level);
+    double scale = atlas_ppu_ * std::ldexp(1.0, level);
     double w = std::max(1.0, si.width * scale), h = std::max(1.0, si.height * scale);
     double fit = std::min(1.0, kMaxCell / std::max(w, h));
     a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
@@ -208,7 +210,9 @@ Renderer::Image Renderer::sprite_image(rt::SpriteId s, float frame, double scale
     if (s < 0 || static_cast<std::size_t>(s) >= rt::sprite_count()) return {placeholder_, whole};
     const rt::SpriteInfo& si = rt::sprite_info(s);
     if (si.frames.empty()) return {placeholder_, whole};
-    if (std::fabs(atlas_ppu_ - ppu_) > 1e-6 * ppu_) {
+    // A window being resized changes the scale every frame; rasterise again only once it
+    // has moved far enough to show.
+    if (atlas_ppu_ <= 0 || ppu_ > atlas_ppu_ * kRerasterRatio || ppu_ * kRerasterRatio < atlas_ppu_) {
         for (auto& a : atlases_)
             if (a.tex) SDL_DestroyTexture(a.tex);
         atlases_.clear();
@@ -272,6 +276,33 @@ void Renderer::quad(SDL_Texture* t, const SDL_FRect& src, const float (&xy)[8], 
     for (int i = 0; i < 4; ++i) v[i] = {{xy[2 * i], xy[2 * i + 1]}, col, {uv[2 * i], uv[2 * i + 1]}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
+}
+
+void Renderer::geometry(SDL_Texture* t) {
+    SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
+}
+
+void Renderer::ring_strip(double cx, double cy, double ky, const std::vector<std::pair<double, bool>>& rings,
+                          SDL_Colour col) {
+    const double outer = rings.back().first;
+    const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * outer / 3)), 24, 360);
+    SDL_Colour clear = col;
+    clear.a = 0;
+    verts_.clear();
+    idx_.clear();
+    for (const auto& [rad, solid] : rings)
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * kPi * i / n;
+            verts_.push_back({{static_cast<float>(cx + rad * std::cos(a)), static_cast<float>(cy + rad * ky * std::sin(a))},
+                              solid ? col : clear,
+                              {0, 0}});
+        }
+    for (int k = 0; k + 1 < static_cast<int>(rings.size()); ++k)
+        for (int i = 0; i < n; ++i) {
+            int a0 = k * n + i, a1 = k * n + (i + 1) % n, b0 = a0 + n, b1 = a1 + n;
+            idx_.insert(idx_.end(), {a0, a1, b1, a0, b1, b0});
+        }
+    geometry(nullptr);
 }
 
 void Renderer::fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col) {
@@ -344,42 +375,41 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             double len = std::hypot(x2 - x1, y2 - y1);
             if (len <= 0) break;
             double half = std::max(1.0, c.w * sx) / 2;
-            double nx = -(y2 - y1) / len * half, ny = (x2 - x1) / len * half;
-            const float xy[8] = {static_cast<float>(x1 + nx), static_cast<float>(y1 + ny),
-                                 static_cast<float>(x2 + nx), static_cast<float>(y2 + ny),
-                                 static_cast<float>(x2 - nx), static_cast<float>(y2 - ny),
-                                 static_cast<float>(x1 - nx), static_cast<float>(y1 - ny)};
-            quad(nullptr, {}, xy, sdl_colour(c.colour, c.alpha));
+            double nx = -(y2 - y1) / len, ny = (x2 - x1) / len;
+            // Across the line: clear, solid, solid, clear, half a pixel either side of each edge.
+            const double across[4] = {-half - kFeather, -half + kFeather, half - kFeather, half + kFeather};
+            SDL_Colour col = sdl_colour(c.colour, c.alpha), clear = col;
+            clear.a = 0;
+            verts_.clear();
+            idx_.clear();
+            for (int k = 0; k < 4; ++k) {
+                SDL_Colour vc = k == 0 || k == 3 ? clear : col;
+                double ox = nx * across[k], oy = ny * across[k];
+                verts_.push_back({{static_cast<float>(x1 + ox), static_cast<float>(y1 + oy)}, vc, {0, 0}});
+                verts_.push_back({{static_cast<float>(x2 + ox), static_cast<float>(y2 + oy)}, vc, {0, 0}});
+            }
+            for (int k = 0; k < 3; ++k) {
+                int a0 = 2 * k, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+                idx_.insert(idx_.end(), {a0, b0, b1, a0, b1, a1});
+            }
+            geometry(nullptr);
             break;
         }
         case rt::CmdKind::circle: {
             double cx = m_.out_x(c.x), cy = m_.out_y(c.y);
-            double rx = std::fabs(c.w) * sx, ry = std::fabs(c.w) * sy;
-            if (rx <= 0) break;
-            int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * rx / 4)), 16, 256);
+            double r = std::fabs(c.w) * sx, ky = sy / sx;
+            if (r <= 0) break;
             SDL_Colour col = sdl_colour(c.colour, c.alpha);
-            verts_.clear();
-            idx_.clear();
+            // Rings from the inside out, each (radius, opaque?); a soft pixel at every edge.
+            std::vector<std::pair<double, bool>> rings;
             if (!c.outline) {
-                verts_.push_back({{static_cast<float>(cx), static_cast<float>(cy)}, col, {0, 0}});
-                for (int i = 0; i < n; ++i) {
-                    double a = 2 * kPi * i / n;
-                    verts_.push_back({{static_cast<float>(cx + rx * std::cos(a)), static_cast<float>(cy + ry * std::sin(a))}, col, {0, 0}});
-                    idx_.insert(idx_.end(), {0, 1 + i, 1 + (i + 1) % n});
-                }
+                rings = {{0, true}, {std::max(0.0, r - kFeather), true}, {r + kFeather, false}};
             } else {
-                double th = std::max(1.0, sx);
-                double kx = std::max(0.0, rx - th) / rx, ky = std::max(0.0, ry - th) / ry;
-                for (int i = 0; i < n; ++i) {
-                    double a = 2 * kPi * i / n, ca = std::cos(a), sa = std::sin(a);
-                    verts_.push_back({{static_cast<float>(cx + rx * ca), static_cast<float>(cy + ry * sa)}, col, {0, 0}});
-                    verts_.push_back({{static_cast<float>(cx + rx * kx * ca), static_cast<float>(cy + ry * ky * sa)}, col, {0, 0}});
-                    int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
-                    idx_.insert(idx_.end(), {o0, o1, i1, o0, i1, i0});
-                }
+                double inner = std::max(0.0, r - std::max(1.0, sx));
+                rings = {{std::max(0.0, inner - kFeather), false}, {inner + kFeather, true},
+                         {std::max(inner + kFeather, r - kFeather), true}, {r + kFeather, false}};
             }
-            SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
-                               static_cast<int>(idx_.size()));
+            ring_strip(cx, cy, ky, rings, col);
             break;
         }
         case rt::CmdKind::text: draw_text(list, c); break;
@@ -425,8 +455,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
                 }
                 idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
             }
-            SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
-                               static_cast<int>(idx_.size()));
+            geometry(tex);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
+#include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -106,10 +107,7 @@ void msg_help::on_create() {
     _ww = G().view_w - 64;
     _hh = 1040;
     _itxt = 1;
-    rt::IniStore& s = world().store();
-    s.open("rate.ini");
-    _show_help = s.read_real("help", "show", 0);
-    s.close();
+    _show_help = SettingsStore(world().store(), keys::rate_ini).read(keys::help_show);
     place();
 }
 
@@ -130,10 +128,7 @@ void msg_help::on_release_anywhere(double mx, double my) {
     if (!(X - 300 < mx && mx < X + 300)) return;
     if (Y + 416 < my && my < Y + 512) {
         _show_help = rt::approx_eq(_show_help, 1) ? 0 : 1;
-        rt::IniStore& s = world().store();
-        s.open("rate.ini");
-        s.write_real("help", "show", _show_help);
-        s.close();
+        SettingsStore(world().store(), keys::rate_ini).write(keys::help_show, _show_help);
         world().go_to(rm_main_menu);
         return;
     }
@@ -240,10 +235,7 @@ void msg_update::on_release_anywhere(double mx, double my) {
     if (!(y + 128 < my && my < y + 256)) return;
     // "done" only once the store page really opened, so a failed attempt asks again next launch.
     if (x < mx && mx < x + 300 && open_store_page(world())) {
-        rt::IniStore& s = world().store();
-        s.open("rate.ini");
-        s.write_string("update", "update", "done");
-        s.close();
+        SettingsStore(world().store(), keys::rate_ini).write(keys::update_update, "done");
     }
     timer[0] = 5;
 }

@@ -26,13 +26,6 @@ void draw_stars(rt::Draw& d, double x, double y) {
     for (int i = 0; i < 5; ++i) d.sprite(star, 0, x - 250 + 125 * i, y + 64);
 }
 
-// Store buttons sit 64 above the bottom inset, centred across the screen.
-void place_store_button(rt::Instance& b) {
-    const GlobalState& g = G();
-    b.x = b.world().screen_width() / 2;
-    b.y = g.view_y + g.view_h - g.h - 64;
-}
-
 struct Page {
     rt::Colour colour;
     const char* text;
@@ -267,17 +260,27 @@ void msg_update::on_draw(rt::Draw& d) {
 
 // --- store buttons
 
+void store_button::place() {
+    const GlobalState& g = G();
+    x = world().screen_width() / 2;
+    y = g.view_y + g.view_h - g.h - 64;
+}
+
+void store_button::on_release() { open_store_page(world()); }
+
+void store_button::on_draw(rt::Draw& d) {
+    place();
+    draw_self(d);
+    draw_caption(d);
+}
+
 void msg_ratebutton::on_create() {
     static const rt::SpriteId s = rt::spr("spr_btn_rate");
     sprite = s;
-    place_store_button(*this);
+    place();
 }
 
-void msg_ratebutton::on_release() { open_store_page(world()); }
-
-void msg_ratebutton::on_draw(rt::Draw& d) {
-    place_store_button(*this);
-    draw_self(d);
+void msg_ratebutton::draw_caption(rt::Draw& d) {
     draw_22(d);
     d.set_colour(rt::c_maroon);
     d.text(x, y, "Rate & Review");
@@ -286,14 +289,10 @@ void msg_ratebutton::on_draw(rt::Draw& d) {
 void msg_update_button::on_create() {
     static const rt::SpriteId s = rt::spr("spr_btn_update");
     sprite = s;
-    place_store_button(*this);
+    place();
 }
 
-void msg_update_button::on_release() { open_store_page(world()); }
-
-void msg_update_button::on_draw(rt::Draw& d) {
-    place_store_button(*this);
-    draw_self(d);
+void msg_update_button::draw_caption(rt::Draw& d) {
     draw_20(d);
     d.set_colour(rt::c_grey);
     d.text(x, y - 64, std::string("V:") + kVersion);

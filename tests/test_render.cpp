@@ -203,6 +203,36 @@ TEST_F(RenderTest, TextIsDrawnAlignedAndMeasured) {
     EXPECT_EQ(lit_in(s, 0, 540, 540, 660), 0);
 }
 
+TEST_F(RenderTest, TransformedTextTurnsCounterClockwiseAboutItsPoint) {
+    draw.set_font(rt::font("fnt_40_cent_goth_b"));
+    draw.text_transformed(480, 720, "Turned", 2, 2, 90);  // left/top aligned: runs upwards from the point
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_GT(lit_in(s, 320, 300, 400, 470), 200);  // above the point, to its right (the glyphs' tops face left)
+    EXPECT_EQ(lit_in(s, 0, 490, 640, 960), 0);
+    EXPECT_EQ(lit_in(s, 400, 0, 640, 960), 0);
+    EXPECT_EQ(lit_in(s, 0, 0, 318, 960), 0);
+}
+
+TEST_F(RenderTest, ParticleSpriteFramesComeFromOneSheet) {
+    write("spr_rt_pf_0.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#ff0000"/></svg>)");
+    write("spr_rt_pf_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#0000ff"/></svg>)");
+    write("spr_rt_pf_2.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#00ff00"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_pf");
+    ASSERT_EQ(rt::sprite_frames(id), 3);
+    rt::ParticleQuad* q = draw.begin_particles(3);
+    q[0] = {150, 150, 1, 1, 0, 2.7f, 1, rt::c_white};   // frame 2
+    q[1] = {450, 150, 1, 1, 0, 1, 1, rt::c_white};
+    q[2] = {750, 150, 1, 1, 0, 4, 1, rt::c_white};      // wraps to frame 1
+    draw.end_particles(3, id, rt::Shape::flare, rt::Blend::normal);
+    draw.sprite(id, 5, 150, 450);                          // wraps to frame 2
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 100, 100), rt::c_lime);
+    EXPECT_EQ(px(s, 300, 100), rt::c_blue);
+    EXPECT_EQ(px(s, 500, 100), rt::c_blue);
+    EXPECT_EQ(px(s, 100, 300), rt::c_lime);
+}
+
 TEST_F(RenderTest, WrappedLinesBreakAtSpacesAndHashes) {
     platform::Fonts* fonts = platform::Fonts::get();
     ASSERT_NE(fonts, nullptr);

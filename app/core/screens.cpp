@@ -244,6 +244,7 @@ void add_screens(rt::World& w) {
         // sessions
         {"frame", 0, 0, -500},
         // intuition
+        {"int_quiz", 480, 400, 0},
         // scoreboard
         // settings
         // messages

@@ -15,6 +15,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "scenario.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 
@@ -284,6 +285,24 @@ TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {
     EXPECT_EQ(c.r, c.g);
     EXPECT_EQ(c.g, c.b);
     EXPECT_EQ(px(s, 320, 480 + 30), rt::c_black);
+}
+
+TEST_F(RenderTest, ScreenshotCommandShowsTheDisplayWithItsBanner) {
+    // A landscape display: the portrait app between bars, the banner across the whole width.
+    scenario::App app;
+    app.display = "1920x1080";
+    std::string file = (app.data_dir() / "shot.png").string();
+    scenario::Result r = app.run("frames 100\nscreenshot " + file + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    ASSERT_NE(raw, nullptr);
+    Shot s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(s->w, 1920);
+    EXPECT_EQ(s->h, 1080);
+    EXPECT_EQ(px(s, 5, 500), rt::c_black);
+    EXPECT_GT(px(s, 5, 1075).r, 200);
+    EXPECT_GT(px(s, 1915, 1075).r, 200);
 }
 
 }  // namespace

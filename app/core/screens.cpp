@@ -104,13 +104,16 @@ void add_screens(rt::World& w) {
         // ads
         {"ads_show_Int", 480, 720, 0},
     }});
-    w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 1440, {
+    w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 3456, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"body", 480, 1728, 10},
+        {"ch_open", 480, 2064, 0},
         // intuition
         // scoreboard
         // settings
@@ -146,6 +149,8 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"body_white_light_med", 480, 760, 0},
         // intuition
         // scoreboard
         // settings
@@ -159,6 +164,9 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"light_cont", 480, 0, 50},
+        {"body_reiki", 480, 540, 0},
         // intuition
         // scoreboard
         // settings
@@ -172,6 +180,9 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"light_cont", 480, 0, 50},
+        {"body_reiki", 480, 540, 0},
         // intuition
         // scoreboard
         // settings
@@ -185,6 +196,9 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"set_rm_cont", 0, 0, 0},
+        {"session_bg", 0, 0, 1000},
+        {"breathing_setting", 480, 720, 0},
         // intuition
         // scoreboard
         // settings
@@ -198,6 +212,8 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
+        {"session_bg", 0, 0, 1000},
+        {"breathing_body", 480, 720, 0},
         // intuition
         // scoreboard
         // settings
@@ -228,6 +244,7 @@ void add_screens(rt::World& w) {
         // sessions
         {"frame", 0, 0, -500},
         // intuition
+        {"int_quiz", 480, 400, 0},
         // scoreboard
         // settings
         // messages

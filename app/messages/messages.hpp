@@ -51,20 +51,33 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class msg_ratebutton : public rt::Instance {
+// The store buttons: anchored 64 above the bottom inset, they open the store page on release.
+class store_button : public rt::Instance {
+public:
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+
+protected:
+    void place();
+    virtual void draw_caption(rt::Draw& d) = 0;
+};
+
+class msg_ratebutton final : public store_button {
     RT_OBJECT(msg_ratebutton)
 public:
     void on_create() override;
-    void on_release() override;
-    void on_draw(rt::Draw& d) override;
+
+protected:
+    void draw_caption(rt::Draw& d) override;
 };
 
-class msg_update_button : public rt::Instance {
+class msg_update_button final : public store_button {
     RT_OBJECT(msg_update_button)
 public:
     void on_create() override;
-    void on_release() override;
-    void on_draw(rt::Draw& d) override;
+
+protected:
+    void draw_caption(rt::Draw& d) override;
 };
 
 class contact : public rt::Instance {

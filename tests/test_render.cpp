@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,6 +158,28 @@ TEST_F(RenderTest, PartialSpriteTakesItsSourceRectangle) {
     EXPECT_EQ(px(s, 75, 66), rt::c_black);
     EXPECT_EQ(px(s, 300, 100), rt::c_red);
     EXPECT_EQ(px(s, 500, 100), rt::c_blue);
+}
+
+TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
+    write("spr_rt_white.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_white");
+    // A cap and a stretched middle, as a three-part bar draws them, at many sub-pixel offsets
+    // on a 1080-pixel display (1.125 pixels a unit).
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    for (int i = 0; i < 40; ++i) {
+        double x = 10 + i * 0.97, y = 10 + i * 40;
+        draw.sprite_part_ext(id, 0, 0, 0, 20, 30, x, y, 1, 1, rt::c_white, 1);
+        draw.sprite_part_ext(id, 0, 20, 0, 60, 30, x + 20, y, 3.7, 1, rt::c_white, 1);
+    }
+    Shot s = shoot(draw.list(), fv);
+    for (int i = 0; i < 40; ++i) {
+        double x = 10 + i * 0.97, y = 10 + i * 40;
+        int row = static_cast<int>((y + 15) * 1.125);
+        int from = static_cast<int>(std::ceil(x * 1.125)) + 1, to = static_cast<int>((x + 20 + 222) * 1.125) - 1;
+        for (int col = from; col < to; ++col) ASSERT_EQ(px(s, col, row), rt::c_white) << "offset " << i << ", column " << col;
+    }
 }
 
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {

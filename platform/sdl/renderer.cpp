@@ -360,8 +360,12 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             double kx = img.src.w / si.width, ky = img.src.h / si.height;
             SDL_FRect src{static_cast<float>(img.src.x + l * kx), static_cast<float>(img.src.y + t * ky),
                           static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
-            double x0 = m_.out_x(c.x + (l - c.sx) * c.xscale), y0 = m_.out_y(c.y + (t - c.sy) * c.yscale);
-            double x1 = x0 + (r - l) * c.xscale * sx, y1 = y0 + (b - t) * c.yscale * sy;
+            // On whole pixels: the pieces of a panel share edges, and fractional shared edges
+            // leave seams (the software rasteriser drops the pixels on them).
+            double x0 = std::round(m_.out_x(c.x + (l - c.sx) * c.xscale));
+            double y0 = std::round(m_.out_y(c.y + (t - c.sy) * c.yscale));
+            double x1 = std::round(m_.out_x(c.x + (r - c.sx) * c.xscale));
+            double y1 = std::round(m_.out_y(c.y + (b - c.sy) * c.yscale));
             const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                                  static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1),
                                  static_cast<float>(x0), static_cast<float>(y1)};

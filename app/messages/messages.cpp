@@ -83,8 +83,6 @@ bool open_store_page(rt::World& w) {
     return w.device().open_url(url);
 }
 
-const char* help_page_text(int page) { return page >= 1 && page <= 12 ? kPages[page - 1].text : ""; }
-
 // --- msg_help
 
 void msg_help::fields(rt::Fields& f) const {

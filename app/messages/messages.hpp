@@ -15,9 +15,6 @@ namespace app {
 // Opens the app's store page for the device's OS; true when the device could open it.
 bool open_store_page(rt::World& w);
 
-// The introduction's fixed page texts, pages 1..12 ('#' breaks a line).
-const char* help_page_text(int page);
-
 class msg_help : public rt::Instance {
     RT_OBJECT(msg_help)
 public:

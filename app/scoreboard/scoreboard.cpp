@@ -22,8 +22,6 @@ struct Bounds {
 // Row 0 is ALL, rows 1..7 the chakras: a guess among more choices has a lower expected rate.
 constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40}, {16, 35}, {14, 32.5}, {12, 30}};
 
-
-
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
 double board_y(const rt::World& w) { return w.screen_height() / 2 - G().h / 2; }
@@ -36,11 +34,6 @@ void centred(rt::Draw& d) {
 
 void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) {
     draw_text_outline(d, x, y, s, c, rt::c_black, 1);
-}
-
-void store_guide_flag(rt::World& w, double v) {
-    SettingsStore s(w.store(), keys::data_ini);
-    s.write(keys::msg_show, v);
 }
 
 void zero_counters() {
@@ -97,7 +90,7 @@ void int_recrd::place() {
     y = board_y(world());
 }
 
-void int_recrd::store_show_msg() { store_guide_flag(world(), _show_msg); }
+void int_recrd::store_show_msg() { SettingsStore(world().store(), keys::data_ini).write(keys::msg_show, _show_msg); }
 
 void int_recrd::on_release_anywhere(double mx, double my) {
     GlobalState& g = G();

@@ -663,3 +663,64 @@ TEST(Intuition, LongDriveOfRandomAnswersKeepsCountersConsistentAndStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Intuition, ArmedControlsCommitOnceOnTheFirstReleaseOnOne) {
+    scenario::App app;
+    Live live(app);
+    Json st = first_question(app, live, quiz_ini(3));
+    const auto cases = scenario::instances(st, "int_bcase");
+    ASSERT_EQ(cases.size(), 3u);
+    const double box = g(st, "ans_box");
+    const Json* hit = nullptr;
+    const Json* miss = nullptr;
+    for (const Json* c : cases) ((*c)["fields"]["_my_num"].num() == box ? hit : miss) = c;
+    // Armed, then the finger slides away: no answer yet.
+    live.press((*miss)["x"].num(), (*miss)["y"].num());
+    live.frames(1);
+    live.release(100, 1200);
+    live.frames(1);
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 0);
+    const double armed = (*miss)["fields"]["_my_num"].num();
+    EXPECT_TRUE((*find(st, "int_bcase", [&](const Json& f) { return f["_my_num"].num() == armed; }))["fields"]["press"].flag());
+    // A second control is armed and answers; the first release on it wins.
+    live.tap((*hit)["x"].num(), (*hit)["y"].num());
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_TRUE(gb(st, "ans_result"));
+    live.frames(10);
+    live.release((*miss)["x"].num(), (*miss)["y"].num());
+    live.frames(1);
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_EQ(g(st, "int_score"), 1);
+    EXPECT_TRUE(gb(st, "ans_result"));
+    // The commit still comes 30 frames after the answering release.
+    live.frames(30 - 12);
+    EXPECT_EQ(intu::fields(live.state(), "int_quiz")["_draw_tic"].num(), 0);
+    live.frames(1);
+    EXPECT_EQ(intu::fields(live.state(), "int_quiz")["_draw_tic"].num(), 1);
+}
+
+TEST(Intuition, ACardChosenBeforeItsFaceShowsIsAMiss) {
+    scenario::App app;
+    Live live(app);
+    Json st = first_question(app, live, quiz_ini(4));
+    const double face = intu::fields(st, "card")["_my_img_index"].num();
+    const Json* c = find(st, "card_ans", [&](const Json& f) { return f["_num"].num() == face; });
+    ASSERT_NE(c, nullptr);
+    live.frames(5);
+    live.tap((*c)["x"].num(), (*c)["y"].num());
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_FALSE(gb(st, "ans_result"));
+    // Its face shows from the 22nd frame after the set-up on, and the hidden card turns over.
+    live.frames(40);
+    st = live.state();
+    EXPECT_EQ((*find(st, "card_ans", [&](const Json& f) { return f["_num"].num() == face; }))["image_index"].num(), face);
+    EXPECT_EQ((*find(st, "card"))["image_index"].num(), face);
+}
+
+}  // namespace

@@ -306,11 +306,17 @@ Json answer_and_commit(Live& live, bool right, std::mt19937& rng) {
     return answered;
 }
 
+// Taps the first instance of an object where it stands now.
+void tap_on(Live& live, const std::string& object) {
+    const Json st = live.state();
+    const Json* in = find(st, object);
+    if (!in) throw std::runtime_error("no " + object);
+    live.tap((*in)["x"].num(), (*in)["y"].num());
+}
+
 // Taps NEXT and runs to the next question's set-up.
 void tap_next(Live& live) {
-    const Json st = live.state();
-    const Json* n = find(st, "next");
-    live.tap((*n)["x"].num(), (*n)["y"].num());
+    tap_on(live, "next");
     live.frames(2);
 }
 
@@ -452,15 +458,13 @@ TEST(Intuition, RepeatKeepsTheKindAndShowsItsLabelFor120Frames) {
     EXPECT_TRUE(gb(st, "same_type"));
     EXPECT_EQ((*find(st, "onoff"))["image_index"].num(), 0);
     live.frames(60);
-    t = find(live.state(), "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());  // off again; the label's 120 frames restart
+    tap_on(live, "onoff");  // off again; the label's 120 frames restart
     live.frames(119);
     EXPECT_TRUE(scenario::has_text(live.texts(), "Repeat"));
     live.frames(1);
     EXPECT_FALSE(scenario::has_text(live.texts(), "Repeat"));
     EXPECT_FALSE(gb(live.state(), "same_type"));
-    t = find(live.state(), "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());
+    tap_on(live, "onoff");
     ASSERT_TRUE(gb(live.state(), "same_type"));
 
     live.frames(intu::kFirstQuestion);
@@ -472,8 +476,7 @@ TEST(Intuition, RepeatKeepsTheKindAndShowsItsLabelFor120Frames) {
         EXPECT_EQ(g(st, "quiz_type"), 6);
         EXPECT_EQ(intu::fields(st, "int_quiz")["_txt_q"].str(), kQuestions[6]);
     }
-    t = find(st, "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());
+    tap_on(live, "onoff");
     answer_and_commit(live, true, rng);
     tap_next(live);
     EXPECT_NE(g(live.state(), "quiz_type"), 6);
@@ -522,7 +525,8 @@ std::string header_percent(Live& live) {
     const double ww = intu::fields(st, "int_quiz")["_ww"].num();
     const double px = (*find(st, "int_quiz"))["x"].num() + ww / 2 - 128, py = g(st, "view_y") + 84;
     std::string found = "<none>";
-    for (const auto& t : live.texts()["texts"].a)
+    const Json tx = live.texts();
+    for (const auto& t : tx["texts"].a)
         if (std::fabs(t["x"].num() - px) < 0.01 && std::fabs(t["y"].num() - py) < 0.01) found = t["text"].str();
     return found;
 }
@@ -669,10 +673,11 @@ namespace {
 TEST(Intuition, ArmedControlsCommitOnceOnTheFirstReleaseOnOne) {
     scenario::App app;
     Live live(app);
-    Json st = first_question(app, live, quiz_ini(3));
-    const auto cases = scenario::instances(st, "int_bcase");
+    const Json open = first_question(app, live, quiz_ini(3));
+    Json st;
+    const auto cases = scenario::instances(open, "int_bcase");
     ASSERT_EQ(cases.size(), 3u);
-    const double box = g(st, "ans_box");
+    const double box = g(open, "ans_box");
     const Json* hit = nullptr;
     const Json* miss = nullptr;
     for (const Json* c : cases) ((*c)["fields"]["_my_num"].num() == box ? hit : miss) = c;

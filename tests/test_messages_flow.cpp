@@ -30,6 +30,23 @@ const scenario::Json* page_text(const scenario::Json& texts) {
     return nullptr;
 }
 
+std::vector<std::string> urls(const scenario::Json& state) {
+    std::vector<std::string> out;
+    for (const auto& u : state["device"]["opened_urls"].a) out.push_back(u.str());
+    return out;
+}
+
+// An App for one device OS without a banner, and the store page it must open.
+struct OsApp {
+    App app;
+    std::string store_url;
+    explicit OsApp(const std::string& os)
+        : store_url(os == "ios" ? STILLPOINT_STORE_PAGE_IOS : STILLPOINT_STORE_PAGE_ANDROID) {
+        no_ads(app);
+        app.os = os;
+    }
+};
+
 std::vector<int> colour(const scenario::Json& t) {
     std::vector<int> c;
     for (const auto& v : t["colour"].a) c.push_back(static_cast<int>(v.num()));
@@ -144,9 +161,8 @@ TEST(Introduction, DontShowTogglesTheStoredFlagAcrossLaunches) {
 TEST(Prompts, RatePromptComesOnItsLaunchAndItsChoicesAnswerOnlyInTheirHalves) {
     for (const char* os : {"android", "ios"}) {
         SCOPED_TRACE(os);
-        App app;
-        no_ads(app);
-        app.os = os;
+        OsApp o(os);
+        App& app = o.app;
         app.write_file("rate.ini", rate_ini(3, "done", 3, 1));
         // The band is y 808..936 around the panel at (480, 680): taps on x itself, at x + 300
         // and above the band do nothing; Rate Now opens the store and stays; Done leaves.
@@ -156,11 +172,9 @@ TEST(Prompts, RatePromptComesOnItsLaunchAndItsChoicesAnswerOnlyInTheirHalves) {
         ASSERT_EQ(s.size(), 4u) << r.err;
         EXPECT_EQ((*s[0])["screen"].str(), "rm_rate_it");
         EXPECT_EQ((*s[1])["screen"].str(), "rm_rate_it");
-        EXPECT_EQ((*s[1])["device"]["opened_urls"].size(), 0u);
+        EXPECT_TRUE(urls(*s[1]).empty());
         EXPECT_EQ((*s[2])["screen"].str(), "rm_rate_it");
-        ASSERT_EQ((*s[2])["device"]["opened_urls"].size(), 1u);
-        EXPECT_EQ((*s[2])["device"]["opened_urls"][0].str(),
-                  std::string(os) == "ios" ? STILLPOINT_STORE_PAGE_IOS : STILLPOINT_STORE_PAGE_ANDROID);
+        EXPECT_EQ(urls(*s[2]), std::vector<std::string>{o.store_url});
         EXPECT_EQ((*s[3])["screen"].str(), "rm_main_menu");
         EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "done");
     }
@@ -177,14 +191,14 @@ TEST(Prompts, UpdatePromptCheckNowStoresDoneAndLaterAsksAgain) {
     EXPECT_EQ((*s[0])["screen"].str(), "rm_update");
     EXPECT_EQ((*s[1])["screen"].str(), "rm_update");  // beyond "Later": leaves 5 frames after
     EXPECT_EQ((*s[2])["screen"].str(), "rm_main_menu");
-    EXPECT_EQ((*s[2])["device"]["opened_urls"].size(), 0u);
+    EXPECT_TRUE(urls(*s[2]).empty());
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "yes");
 
     r = app.run("frames 190\nstate\ntap 580 872\nframes 1\nstate\nframes 5\nstate\n");
     s = r.states();
     ASSERT_EQ(s.size(), 3u) << r.err;
     EXPECT_EQ((*s[0])["screen"].str(), "rm_update");
-    EXPECT_EQ((*s[1])["device"]["opened_urls"][0].str(), STILLPOINT_STORE_PAGE_ANDROID);
+    EXPECT_EQ(urls(*s[1]), std::vector<std::string>{STILLPOINT_STORE_PAGE_ANDROID});
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "done");
     EXPECT_EQ((*s[2])["screen"].str(), "rm_main_menu");
 
@@ -195,10 +209,8 @@ TEST(Prompts, UpdatePromptCheckNowStoresDoneAndLaterAsksAgain) {
 TEST(StoreButtons, OpenTheStorePageForTheDevicesOsAndStoreNothing) {
     for (const char* os : {"android", "ios"}) {
         SCOPED_TRACE(os);
-        const std::string url = std::string(os) == "ios" ? STILLPOINT_STORE_PAGE_IOS : STILLPOINT_STORE_PAGE_ANDROID;
-        App app;
-        no_ads(app);
-        app.os = os;
+        OsApp o(os);
+        App& app = o.app;
         app.write_file("rate.ini", rate_ini(20, "yes", 3, 0));
         // The rate button of the introduction, then the update button of the credits page.
         auto r = app.run("frames 190\ntap 480 1508\nframes 1\nstate\nkey back\nframes 2\ntap 480 1030\nframes 2\n"
@@ -206,11 +218,9 @@ TEST(StoreButtons, OpenTheStorePageForTheDevicesOsAndStoreNothing) {
         auto s = r.states();
         ASSERT_EQ(s.size(), 2u) << r.err;
         EXPECT_EQ((*s[0])["screen"].str(), "rm_help");
-        ASSERT_EQ((*s[0])["device"]["opened_urls"].size(), 1u);
-        EXPECT_EQ((*s[0])["device"]["opened_urls"][0].str(), url);
+        EXPECT_EQ(urls(*s[0]), std::vector<std::string>{o.store_url});
         EXPECT_EQ((*s[1])["screen"].str(), "rm_contact");
-        ASSERT_EQ((*s[1])["device"]["opened_urls"].size(), 2u);
-        EXPECT_EQ((*s[1])["device"]["opened_urls"][1].str(), url);
+        EXPECT_EQ(urls(*s[1]), (std::vector<std::string>{o.store_url, o.store_url}));
         EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "yes");
     }
 }

@@ -287,6 +287,37 @@ TEST_F(Settings, NextLaunchReadsBackEveryChoice) {
     EXPECT_EQ(global(s, "vol_mus"), 0.7);
 }
 
+TEST_F(Settings, NextPracticePlaysTheChoiceNowAndAfterARelaunch) {
+    const std::string music = std::to_string(knob_x(0.7)) + " " + std::to_string(kMusicKnobY);
+    const std::string meditation = "tap 480 470\nframes 2\ntap 480 528\nframes 70\nstate\n";  // plain mode
+    auto check = [](const Json& s) {
+        EXPECT_EQ(s["screen"].str(), "rm_meditation");
+        auto v = scenario::voices(s, "snd_mus_09");
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_TRUE((*v[0])["loop"].flag());
+        EXPECT_NEAR((*v[0])["gain"].num(), 0.5, 1e-9);
+        EXPECT_NEAR(fields_of(s, "frame")["my_med_time"].num(), 22, 0.05);
+    };
+    scenario::Result r = run(kOpenSettings + tap({kLeft, kMusicRow}) + tap({kRight, kMedRow}) + "press " + music +
+                             "\nframes 1\nmove 480 87\nframes 1\nrelease 480 87\nframes 1\n" + tap(kBack) +
+                             "frames 2\ntap 480 528\nframes 70\nstate\n");
+    check(last_state(r));
+    r = run(scenario::to_main_menu() + meditation);
+    check(last_state(r));
+}
+
+TEST_F(Settings, ShowsAndStepsFromTheChakraSessionsSelection) {
+    // Solar chakra alone, then back to its menu and into the settings; the file keeps 10.
+    scenario::Result r = run(scenario::to_main_menu() + "tap 480 330\nframes 2\ntap 270 710\nframes 120\n" +
+                             "key back\nframes 5\ntap 832 1375\nframes 3\ntexts\n" + tap({kRight, kMusicRow}) +
+                             "frames 1\nstate\n");
+    EXPECT_TRUE(scenario::has_text(*r.texts().back(), "Music 3"));
+    EXPECT_TRUE(scenario::has_text(*r.texts().back(), "Bell 3"));
+    EXPECT_EQ(global(last_state(r), "music_select"), 4);
+    EXPECT_EQ(stored("data.ini", "music", "music"), "4");
+    EXPECT_EQ(stored("data.ini", "bell", "bell"), "");
+}
+
 TEST_F(Settings, BackReturnsToTheScreenItWasOpenedFrom) {
     // From the meditation menu, by the back control.
     scenario::Result r = run(kOpenSettings + "state\n" + tap(kBack) + "frames 2\nstate\n");

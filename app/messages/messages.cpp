@@ -5,6 +5,7 @@
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
+#include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -23,13 +24,6 @@ void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) 
 void draw_stars(rt::Draw& d, double x, double y) {
     static const rt::SpriteId star = rt::spr("spr_star");
     for (int i = 0; i < 5; ++i) d.sprite(star, 0, x - 250 + 125 * i, y + 64);
-}
-
-// Store buttons sit 64 above the bottom inset, centred across the screen.
-void place_store_button(rt::Instance& b) {
-    const GlobalState& g = G();
-    b.x = b.world().screen_width() / 2;
-    b.y = g.view_y + g.view_h - g.h - 64;
 }
 
 struct Page {
@@ -89,8 +83,6 @@ bool open_store_page(rt::World& w) {
     return w.device().open_url(url);
 }
 
-const char* help_page_text(int page) { return page >= 1 && page <= 12 ? kPages[page - 1].text : ""; }
-
 // --- msg_help
 
 void msg_help::fields(rt::Fields& f) const {
@@ -106,10 +98,7 @@ void msg_help::on_create() {
     _ww = G().view_w - 64;
     _hh = 1040;
     _itxt = 1;
-    rt::IniStore& s = world().store();
-    s.open("rate.ini");
-    _show_help = s.read_real("help", "show", 0);
-    s.close();
+    _show_help = SettingsStore(world().store(), keys::rate_ini).read(keys::help_show);
     place();
 }
 
@@ -130,10 +119,7 @@ void msg_help::on_release_anywhere(double mx, double my) {
     if (!(X - 300 < mx && mx < X + 300)) return;
     if (Y + 416 < my && my < Y + 512) {
         _show_help = rt::approx_eq(_show_help, 1) ? 0 : 1;
-        rt::IniStore& s = world().store();
-        s.open("rate.ini");
-        s.write_real("help", "show", _show_help);
-        s.close();
+        SettingsStore(world().store(), keys::rate_ini).write(keys::help_show, _show_help);
         world().go_to(rm_main_menu);
         return;
     }
@@ -240,10 +226,7 @@ void msg_update::on_release_anywhere(double mx, double my) {
     if (!(y + 128 < my && my < y + 256)) return;
     // "done" only once the store page really opened, so a failed attempt asks again next launch.
     if (x < mx && mx < x + 300 && open_store_page(world())) {
-        rt::IniStore& s = world().store();
-        s.open("rate.ini");
-        s.write_string("update", "update", "done");
-        s.close();
+        SettingsStore(world().store(), keys::rate_ini).write(keys::update_update, "done");
     }
     timer[0] = 5;
 }
@@ -275,17 +258,27 @@ void msg_update::on_draw(rt::Draw& d) {
 
 // --- store buttons
 
+void store_button::place() {
+    const GlobalState& g = G();
+    x = world().screen_width() / 2;
+    y = g.view_y + g.view_h - g.h - 64;
+}
+
+void store_button::on_release() { open_store_page(world()); }
+
+void store_button::on_draw(rt::Draw& d) {
+    place();
+    draw_self(d);
+    draw_caption(d);
+}
+
 void msg_ratebutton::on_create() {
     static const rt::SpriteId s = rt::spr("spr_btn_rate");
     sprite = s;
-    place_store_button(*this);
+    place();
 }
 
-void msg_ratebutton::on_release() { open_store_page(world()); }
-
-void msg_ratebutton::on_draw(rt::Draw& d) {
-    place_store_button(*this);
-    draw_self(d);
+void msg_ratebutton::draw_caption(rt::Draw& d) {
     draw_22(d);
     d.set_colour(rt::c_maroon);
     d.text(x, y, "Rate & Review");
@@ -294,14 +287,10 @@ void msg_ratebutton::on_draw(rt::Draw& d) {
 void msg_update_button::on_create() {
     static const rt::SpriteId s = rt::spr("spr_btn_update");
     sprite = s;
-    place_store_button(*this);
+    place();
 }
 
-void msg_update_button::on_release() { open_store_page(world()); }
-
-void msg_update_button::on_draw(rt::Draw& d) {
-    place_store_button(*this);
-    draw_self(d);
+void msg_update_button::draw_caption(rt::Draw& d) {
     draw_20(d);
     d.set_colour(rt::c_grey);
     d.text(x, y - 64, std::string("V:") + kVersion);

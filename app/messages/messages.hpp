@@ -15,9 +15,6 @@ namespace app {
 // Opens the app's store page for the device's OS; true when the device could open it.
 bool open_store_page(rt::World& w);
 
-// The introduction's fixed page texts, pages 1..12 ('#' breaks a line).
-const char* help_page_text(int page);
-
 class msg_help : public rt::Instance {
     RT_OBJECT(msg_help)
 public:
@@ -51,20 +48,33 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class msg_ratebutton : public rt::Instance {
+// The store buttons: anchored 64 above the bottom inset, they open the store page on release.
+class store_button : public rt::Instance {
+public:
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+
+protected:
+    void place();
+    virtual void draw_caption(rt::Draw& d) = 0;
+};
+
+class msg_ratebutton final : public store_button {
     RT_OBJECT(msg_ratebutton)
 public:
     void on_create() override;
-    void on_release() override;
-    void on_draw(rt::Draw& d) override;
+
+protected:
+    void draw_caption(rt::Draw& d) override;
 };
 
-class msg_update_button : public rt::Instance {
+class msg_update_button final : public store_button {
     RT_OBJECT(msg_update_button)
 public:
     void on_create() override;
-    void on_release() override;
-    void on_draw(rt::Draw& d) override;
+
+protected:
+    void draw_caption(rt::Draw& d) override;
 };
 
 class contact : public rt::Instance {

@@ -5,6 +5,7 @@
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
+#include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -21,31 +22,6 @@ struct Bounds {
 // Row 0 is ALL, rows 1..7 the chakras: a guess among more choices has a lower expected rate.
 constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40}, {16, 35}, {14, 32.5}, {12, 30}};
 
-struct Counter {
-    double GlobalState::*field;
-    const char* section;
-    const char* key;
-};
-constexpr Counter kCounters[32] = {
-    {&GlobalState::int_score, "score", "score"},   {&GlobalState::score1, "score", "scr1"},
-    {&GlobalState::score2, "score", "scr2"},       {&GlobalState::score3, "score", "scr3"},
-    {&GlobalState::score4, "score", "scr4"},       {&GlobalState::score5, "score", "scr5"},
-    {&GlobalState::score6, "score", "scr6"},       {&GlobalState::score7, "score", "scr7"},
-    {&GlobalState::int_td_score, "score", "td_score"}, {&GlobalState::td_score1, "score", "td_scr1"},
-    {&GlobalState::td_score2, "score", "td_scr2"}, {&GlobalState::td_score3, "score", "td_scr3"},
-    {&GlobalState::td_score4, "score", "td_scr4"}, {&GlobalState::td_score5, "score", "td_scr5"},
-    {&GlobalState::td_score6, "score", "td_scr6"}, {&GlobalState::td_score7, "score", "td_scr7"},
-    {&GlobalState::int_try, "try", "try"},         {&GlobalState::try1, "try", "try1"},
-    {&GlobalState::try2, "try", "try2"},           {&GlobalState::try3, "try", "try3"},
-    {&GlobalState::try4, "try", "try4"},           {&GlobalState::try5, "try", "try5"},
-    {&GlobalState::try6, "try", "try6"},           {&GlobalState::try7, "try", "try7"},
-    {&GlobalState::int_td_try, "try", "td_try"},   {&GlobalState::td_try1, "try", "td_try1"},
-    {&GlobalState::td_try2, "try", "td_try2"},     {&GlobalState::td_try3, "try", "td_try3"},
-    {&GlobalState::td_try4, "try", "td_try4"},     {&GlobalState::td_try5, "try", "td_try5"},
-    {&GlobalState::td_try6, "try", "td_try6"},     {&GlobalState::td_try7, "try", "td_try7"},
-};
-
-
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
 double board_y(const rt::World& w) { return w.screen_height() / 2 - G().h / 2; }
@@ -60,11 +36,10 @@ void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) 
     draw_text_outline(d, x, y, s, c, rt::c_black, 1);
 }
 
-void store_guide_flag(rt::World& w, double v) {
-    rt::IniStore& s = w.store();
-    s.open("data.ini");
-    s.write_real("msg", "show", v);
-    s.close();
+void zero_counters() {
+    GlobalState& g = G();
+    g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
+    for (int c = 1; c <= 7; ++c) g.try_n(c) = g.score_n(c) = g.td_try_n(c) = g.td_score_n(c) = 0;
 }
 
 }  // namespace
@@ -105,10 +80,7 @@ void int_recrd::on_create() {
     w.create<today_tab>(x, y, depth - 1);
     w.create<life_tab>(x, y, depth - 1);
     w.create<info>(x, y, depth - 1);
-    rt::IniStore& s = w.store();
-    s.open("data.ini");
-    _show_msg = s.read_real("msg", "show", 0);
-    s.close();
+    _show_msg = SettingsStore(w.store(), keys::data_ini).read(keys::msg_show);
     G().pause = rt::approx_eq(_show_msg, 0);
     place();
 }
@@ -118,7 +90,7 @@ void int_recrd::place() {
     y = board_y(world());
 }
 
-void int_recrd::store_show_msg() { store_guide_flag(world(), _show_msg); }
+void int_recrd::store_show_msg() { SettingsStore(world().store(), keys::data_ini).write(keys::msg_show, _show_msg); }
 
 void int_recrd::on_release_anywhere(double mx, double my) {
     GlobalState& g = G();
@@ -140,13 +112,11 @@ void int_recrd::on_release_anywhere(double mx, double my) {
         _show_msg = 1;
         store_show_msg();
         if (X - 260 < mx && mx < X - 60) {
-            for (const Counter& c : kCounters) g.*c.field = 0;
+            zero_counters();
             _show_msg = 0;
-            rt::IniStore& s = world().store();
-            s.open("data.ini");
-            s.write_real("msg", "show", 0);
-            for (const Counter& c : kCounters) s.write_real(c.section, c.key, 0);
-            s.close();
+            SettingsStore s(world().store(), keys::data_ini);
+            s.write(keys::msg_show, 0);
+            write_counters(s);
         }
         return;
     }
@@ -269,7 +239,8 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
     switch (page) {
         case 1:
             d.set_colour({255, 180, 255});
-            d.text_ext(X, Y, "INTUITION##is the ability to#understand or know something#without any reason or logic", kGuideSep, -1);
+            d.text_ext(X, Y, "INTUITION##is the ability to#understand or know something#without any reason or logic",
+                       kGuideSep, -1);
             break;
         case 2:
             d.set_colour(rt::c_aqua);

@@ -154,6 +154,8 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
     Host h;
     h.hooks = hooks;
     h.device = std::make_unique<DesktopDevice>(opt);
+    // SDL keeps the screen awake by default; the device starts out allowing sleep.
+    h.device->set_screen_sleep(h.device->screen_sleep());
     h.start(opt, data_dir);
     SDL_AudioDeviceID audio = open_audio(*h.mixer);
     if (!audio) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());

@@ -163,6 +163,11 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), fonts_(Fonts::get()) {
             make_texture(r_, alpha_surface(kShapePx, kShapePx, [s](double u, double v) { return shape_alpha(s, u, v); }));
     }
     placeholder_ = make_texture(r_, alpha_surface(64, 64, placeholder_alpha), true);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0) {
+        max_tex_w_ = info.max_texture_width;
+        max_tex_h_ = info.max_texture_height;
+    }
 }
 
 Renderer::~Renderer() {
@@ -181,12 +186,20 @@ Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
     double scale = atlas_ppu_ * std::ldexp(1.0, level);
     double w = std::max(1.0, si.width * scale), h = std::max(1.0, si.height * scale);
     double fit = std::min(1.0, kMaxCell / std::max(w, h));
-    a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
-    a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+    const int n = static_cast<int>(si.frames.size());
+    int rows = 1;
+    for (;;) {
+        a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
+        a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+        a.cols = std::clamp(kMaxAtlasRow / (a.cell_w + kCellPad), 1, n);
+        rows = (n + a.cols - 1) / a.cols;
+        // Many large frames can outgrow what the GPU takes in one texture.
+        bool fits = (!max_tex_w_ || a.cols * (a.cell_w + kCellPad) <= max_tex_w_) &&
+                    (!max_tex_h_ || rows * (a.cell_h + kCellPad) <= max_tex_h_);
+        if (fits || (a.cell_w == 1 && a.cell_h == 1)) break;
+        fit *= 0.75;
+    }
     if (fit < 1) a.level = kMaxLevel;  // larger will not be sharper
-    int n = static_cast<int>(si.frames.size());
-    a.cols = std::clamp(kMaxAtlasRow / (a.cell_w + kCellPad), 1, n);
-    int rows = (n + a.cols - 1) / a.cols;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, a.cols * (a.cell_w + kCellPad), rows * (a.cell_h + kCellPad),
                                                         32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) return a;
@@ -347,8 +360,12 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             double kx = img.src.w / si.width, ky = img.src.h / si.height;
             SDL_FRect src{static_cast<float>(img.src.x + l * kx), static_cast<float>(img.src.y + t * ky),
                           static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
-            double x0 = m_.out_x(c.x + (l - c.sx) * c.xscale), y0 = m_.out_y(c.y + (t - c.sy) * c.yscale);
-            double x1 = x0 + (r - l) * c.xscale * sx, y1 = y0 + (b - t) * c.yscale * sy;
+            // On whole pixels: the pieces of a panel share edges, and fractional shared edges
+            // leave seams (the software rasteriser drops the pixels on them).
+            double x0 = std::round(m_.out_x(c.x + (l - c.sx) * c.xscale));
+            double y0 = std::round(m_.out_y(c.y + (t - c.sy) * c.yscale));
+            double x1 = std::round(m_.out_x(c.x + (r - c.sx) * c.xscale));
+            double y1 = std::round(m_.out_y(c.y + (b - c.sy) * c.yscale));
             const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                                  static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1),
                                  static_cast<float>(x0), static_cast<float>(y1)};

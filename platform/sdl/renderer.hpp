@@ -74,6 +74,7 @@ private:
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
     std::vector<Atlas> atlases_;  // by sprite id
     double atlas_ppu_ = 0;        // the ppu the atlases were made for
+    int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
     std::array<SDL_Texture*, 5> shapes_{};
     SDL_Texture* placeholder_ = nullptr;
     std::unordered_map<std::string, TextTex> texts_;

@@ -2,6 +2,7 @@
 // by hand over plain arrays: the gap is what the system's bookkeeping costs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -35,37 +36,42 @@ rt::ParticleType flame() {
     return t;
 }
 
-void BM_particles_step(benchmark::State& state) {
-    rt::Random r(7);
+// The system under test, filled with kCount live flame particles.
+struct System {
+    rt::Random r{7};
     rt::ParticleSystem ps;
-    ps.set_random(&r);
-    ps.burst(std::make_shared<const rt::ParticleType>(flame()), 480, 1200, kCount);
-    for (auto _ : state) {
-        ps.step();
-        benchmark::ClobberMemory();
+    System() {
+        ps.set_random(&r);
+        ps.burst(std::make_shared<const rt::ParticleType>(flame()), 480, 1200, kCount);
     }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-BENCHMARK(BM_particles_step);
+};
 
-void BM_particles_raw_loop(benchmark::State& state) {
-    const rt::ParticleType t = flame();
-    rt::Random r(7);
-    std::vector<float> x(kCount, 480), y(kCount, 1200), speed(kCount), dir(kCount), orient(kCount), size(kCount),
-        age(kCount, 0), life(kCount), phase(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        life[i] = static_cast<float>(t.life_min);
-        size[i] = static_cast<float>(r.range(t.size_min, t.size_max));
-        speed[i] = static_cast<float>(r.range(t.speed_min, t.speed_max));
-        dir[i] = static_cast<float>(r.range(t.dir_min, t.dir_max));
-        orient[i] = static_cast<float>(t.orient_min);
-        phase[i] = static_cast<float>(r.range(0, 2 * std::numbers::pi));
-    }
-    const float deg = std::numbers::pi_v<float> / 180, wstep = 2 * std::numbers::pi_v<float> / 24;
-    const float size_incr = static_cast<float>(t.size_incr), speed_incr = static_cast<float>(t.speed_incr);
-    const float dir_wiggle = static_cast<float>(t.dir_wiggle);
+// The same particles and the same per-step arithmetic over plain arrays, constants hoisted.
+struct Raw {
+    std::vector<float> x, y, speed, dir, orient, size, age, life, phase;
     int n = kCount;
-    for (auto _ : state) {
+    float deg = std::numbers::pi_v<float> / 180, wstep = 2 * std::numbers::pi_v<float> / 24;
+    float size_incr, speed_incr, dir_wiggle;
+
+    Raw()
+        : x(kCount, 480), y(kCount, 1200), speed(kCount), dir(kCount), orient(kCount), size(kCount), age(kCount, 0),
+          life(kCount), phase(kCount) {
+        const rt::ParticleType t = flame();
+        rt::Random r(7);
+        for (int i = 0; i < kCount; ++i) {
+            life[i] = static_cast<float>(t.life_min);
+            size[i] = static_cast<float>(r.range(t.size_min, t.size_max));
+            speed[i] = static_cast<float>(r.range(t.speed_min, t.speed_max));
+            dir[i] = static_cast<float>(r.range(t.dir_min, t.dir_max));
+            orient[i] = static_cast<float>(t.orient_min);
+            phase[i] = static_cast<float>(r.range(0, 2 * std::numbers::pi));
+        }
+        size_incr = static_cast<float>(t.size_incr);
+        speed_incr = static_cast<float>(t.speed_incr);
+        dir_wiggle = static_cast<float>(t.dir_wiggle);
+    }
+
+    void step() {
         for (int i = 0; i < n;) {
             float w = std::sin(phase[i] + age[i] * wstep);
             float sp = speed[i], d = dir[i] + dir_wiggle * w;
@@ -84,13 +90,51 @@ void BM_particles_raw_loop(benchmark::State& state) {
             x[i] = x[n], y[i] = y[n], speed[i] = speed[n], dir[i] = dir[n], orient[i] = orient[n];
             size[i] = size[n], age[i] = age[n], life[i] = life[n], phase[i] = phase[n];
         }
+    }
+};
+
+void BM_particles_step(benchmark::State& state) {
+    System s;
+    for (auto _ : state) {
+        s.ps.step();
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(x.data());
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_particles_step);
+
+void BM_particles_raw_loop(benchmark::State& state) {
+    Raw raw;
+    for (auto _ : state) {
+        raw.step();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(raw.x.data());
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_particles_raw_loop);
 
-}  // namespace
+// Both, alternating within one run: the ratio system / raw (goal: at most 1.5).
+void BM_particles_step_vs_raw_loop(benchmark::State& state) {
+    System s;
+    Raw raw;
+    using clock = std::chrono::steady_clock;
+    clock::duration sys_time{}, raw_time{};
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        s.ps.step();
+        benchmark::ClobberMemory();
+        auto t1 = clock::now();
+        raw.step();
+        benchmark::ClobberMemory();
+        auto t2 = clock::now();
+        sys_time += t1 - t0;
+        raw_time += t2 - t1;
+    }
+    benchmark::DoNotOptimize(raw.x.data());
+    if (s.ps.count() != static_cast<std::size_t>(raw.n)) state.SkipWithError("unequal work");
+    state.counters["ratio"] = static_cast<double>(sys_time.count()) / static_cast<double>(raw_time.count());
+}
+BENCHMARK(BM_particles_step_vs_raw_loop);
 
-BENCHMARK_MAIN();
+}  // namespace

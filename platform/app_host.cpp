@@ -60,6 +60,22 @@ void Host::start(const Options& o, const std::string& data_dir) {
     world->start(hooks.first_screen());
 }
 
+void Host::finger(char kind, double x, double y) {
+    if (ads->interstitial_showing()) {
+        if (kind == 'r') ads->tap();
+        return;
+    }
+    if (kind == 'p') world->queue_press(x, y);
+    else if (kind == 'm') world->queue_move(x, y);
+    else world->queue_release(x, y);
+}
+
+FrameView Host::frame_view() const {
+    return {world->view(),       device->surface_w(),   device->surface_h(),
+            device->display_w(), device->display_h(),   ads->banner_height(),
+            ads->interstitial_showing()};
+}
+
 void Host::frame() {
     world->frame();
     ads->step();

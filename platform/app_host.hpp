@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/options.hpp"
+#include "platform/render.hpp"
 #include "runtime/world.hpp"
 
 namespace platform {
@@ -51,6 +52,11 @@ struct Host {
     void start(const Options& o, const std::string& data_dir);
     // One logic frame of the app and everything that runs beside it.
     void frame();
+    // A finger event in screen units ('p'ress, 'm'ove, 'r'elease), queued for the next frame.
+    // A shown interstitial covers the app: a release closes it and goes no further.
+    void finger(char kind, double x, double y);
+    // What the renderer needs to know of the last frame.
+    FrameView frame_view() const;
 };
 
 // Asset folders: built-in art and generated sounds, then the data folder's overrides.

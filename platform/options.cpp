@@ -14,15 +14,16 @@ bool parse_int(std::string_view s, long long& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool parse_display(std::string_view s, int& w, int& h) {
+// Empty on success, else what is wrong with the value.
+std::string parse_display(std::string_view s, int& w, int& h) {
     std::size_t x = s.find('x');
-    if (x == std::string_view::npos) return false;
     long long a = 0, b = 0;
-    if (!parse_int(s.substr(0, x), a) || !parse_int(s.substr(x + 1), b)) return false;
-    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    if (x == std::string_view::npos || !parse_int(s.substr(0, x), a) || !parse_int(s.substr(x + 1), b))
+        return "expected WxH";
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return "expected each side in 1..16384";
     w = static_cast<int>(a);
     h = static_cast<int>(b);
-    return true;
+    return {};
 }
 
 bool days_ok(int y, int m, int d) {
@@ -106,8 +107,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             o.headless = true;
         } else if (flag == "--display") {
             if (!need(v)) return fail("--display: expected WxH");
-            if (!parse_display(v, o.display_w, o.display_h))
-                return fail("--display: expected WxH with each side 1..16384, got '" + std::string(v) + "'");
+            if (std::string why = parse_display(v, o.display_w, o.display_h); !why.empty())
+                return fail("--display: " + why + ", got '" + std::string(v) + "'");
         } else if (flag == "--os") {
             if (!need(v)) return fail("--os: expected ios or android");
             if (v == "ios")

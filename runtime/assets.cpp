@@ -111,7 +111,7 @@ void load_sprites(const std::filesystem::path& dir) {
     auto make = [](const std::string& name, std::vector<std::filesystem::path> frames) {
         SpriteInfo si;
         si.name = name;
-        double w, h, ox = 0, oy = 0;
+        double w = 0, h = 0, ox = 0, oy = 0;
         bool has_origin = false;
         if (!read_svg_head(frames.front(), w, h, ox, oy, has_origin)) {
             std::fprintf(stderr, "stillpoint: unreadable sprite %s\n", frames.front().string().c_str());

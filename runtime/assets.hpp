@@ -23,7 +23,8 @@ struct SpriteInfo {
     std::vector<std::filesystem::path> frames;  // one file per sub-image; empty = placeholder art
 };
 
-// Scans a folder of SVG sprites; may be called once more to add an override folder of PNGs.
+// Scans a folder of SVG sprites; a later call adds to or replaces what is known. (PNG
+// overrides from the data folder are applied by the renderer, which loads the frames.)
 void load_sprites(const std::filesystem::path& dir);
 // Looks a sprite up by name; an unknown name gets a 64x64 placeholder entry (reported once on stderr).
 SpriteId spr(std::string_view name);

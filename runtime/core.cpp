@@ -27,6 +27,7 @@ std::string num_text(double v) {
     std::string s(buf);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") return "0";  // a small negative fraction rounds to a zero without a sign
     return s;
 }
 

@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "runtime/core.hpp"
 
@@ -63,7 +64,10 @@ std::optional<std::string> IniDoc::get(std::string_view section, std::string_vie
     return std::nullopt;
 }
 
-void IniDoc::set(std::string_view section, std::string_view key, std::string_view value) {
+void IniDoc::set(std::string_view section, std::string_view key, std::string_view raw_value) {
+    // One line per key: a line break inside a value would split it.
+    std::string value(raw_value);
+    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     // Change the last occurrence (the one reads see) and drop earlier duplicates.
     std::vector<std::size_t> hits;
     for (std::size_t i = 0; i < lines_.size(); ++i)
@@ -93,7 +97,7 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
         Line h;
         h.is_header = true;
         h.section = std::string(section);
-        h.raw = "[" + std::string(section) + "]";
+        h.raw.append(1, '[').append(section).append(1, ']');
         lines_.push_back(std::move(h));
         lines_.push_back(std::move(l));
         return;
@@ -104,9 +108,16 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
 std::string IniDoc::serialise() const {
     std::string out;
     for (const auto& l : lines_) {
-        if (!l.key.empty() && l.raw.empty())
-            out += l.key + "=" + l.value;
-        else
+        if (!l.key.empty() && l.raw.empty()) {
+            out += l.key;
+            out += '=';
+            // Quotes keep surrounding blanks, which parsing would otherwise trim.
+            const bool padded = !l.value.empty() && (l.value.front() == ' ' || l.value.front() == '\t' ||
+                                                      l.value.back() == ' ' || l.value.back() == '\t');
+            if (padded) out += '"';
+            out += l.value;
+            if (padded) out += '"';
+        } else
             out += l.raw;
         out += '\n';
     }
@@ -122,6 +133,7 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view data)
     std::size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             ::unlink(tmp.c_str());
@@ -150,12 +162,24 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view data)
 IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
 void IniStore::open(std::string_view file) {
+    if (open_) close();
     file_ = std::string(file);
     open_ = true;
     dirty_ = false;
-    std::ifstream in(dir_ / file_, std::ios::binary);
+    // POSIX reads: a stream would throw on a folder or a read error, and a missing or
+    // unreadable file is simply empty.
     std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+    int fd = ::open((dir_ / file_).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    }
     doc_ = IniDoc::parse(text);
 }
 

@@ -17,8 +17,11 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one CMake preset with every core.
+# Configures and builds one CMake preset with every core; more arguments go to the build
+# (e.g. --target stillpoint).
 build_preset() {
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j"$(nproc)"
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j"$(nproc)" "$@"
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "scenario.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 
@@ -158,6 +160,28 @@ TEST_F(RenderTest, PartialSpriteTakesItsSourceRectangle) {
     EXPECT_EQ(px(s, 500, 100), rt::c_blue);
 }
 
+TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
+    write("spr_rt_white.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_white");
+    // A cap and a stretched middle, as a three-part bar draws them, at many sub-pixel offsets
+    // on a 1080-pixel display (1.125 pixels a unit).
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    for (int i = 0; i < 40; ++i) {
+        double x = 10 + i * 0.97, y = 10 + i * 40;
+        draw.sprite_part_ext(id, 0, 0, 0, 20, 30, x, y, 1, 1, rt::c_white, 1);
+        draw.sprite_part_ext(id, 0, 20, 0, 60, 30, x + 20, y, 3.7, 1, rt::c_white, 1);
+    }
+    Shot s = shoot(draw.list(), fv);
+    for (int i = 0; i < 40; ++i) {
+        double x = 10 + i * 0.97, y = 10 + i * 40;
+        int row = static_cast<int>((y + 15) * 1.125);
+        int from = static_cast<int>(std::ceil(x * 1.125)) + 1, to = static_cast<int>((x + 20 + 222) * 1.125) - 1;
+        for (int col = from; col < to; ++col) ASSERT_EQ(px(s, col, row), rt::c_white) << "offset " << i << ", column " << col;
+    }
+}
+
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");
@@ -201,6 +225,36 @@ TEST_F(RenderTest, TextIsDrawnAlignedAndMeasured) {
     EXPECT_GT(lit_in(s, 560, 560, 640, 600), 10);
     EXPECT_GT(lit_in(s, 560, 600, 640, 640), 10);
     EXPECT_EQ(lit_in(s, 0, 540, 540, 660), 0);
+}
+
+TEST_F(RenderTest, TransformedTextTurnsCounterClockwiseAboutItsPoint) {
+    draw.set_font(rt::font("fnt_40_cent_goth_b"));
+    draw.text_transformed(480, 720, "Turned", 2, 2, 90);  // left/top aligned: runs upwards from the point
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_GT(lit_in(s, 320, 300, 400, 470), 200);  // above the point, to its right (the glyphs' tops face left)
+    EXPECT_EQ(lit_in(s, 0, 490, 640, 960), 0);
+    EXPECT_EQ(lit_in(s, 400, 0, 640, 960), 0);
+    EXPECT_EQ(lit_in(s, 0, 0, 318, 960), 0);
+}
+
+TEST_F(RenderTest, ParticleSpriteFramesComeFromOneSheet) {
+    write("spr_rt_pf_0.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#ff0000"/></svg>)");
+    write("spr_rt_pf_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#0000ff"/></svg>)");
+    write("spr_rt_pf_2.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#00ff00"/></svg>)");
+    rt::load_sprites(dir);
+    rt::SpriteId id = rt::spr("spr_rt_pf");
+    ASSERT_EQ(rt::sprite_frames(id), 3);
+    rt::ParticleQuad* q = draw.begin_particles(3);
+    q[0] = {150, 150, 1, 1, 0, 2.7f, 1, rt::c_white};   // frame 2
+    q[1] = {450, 150, 1, 1, 0, 1, 1, rt::c_white};
+    q[2] = {750, 150, 1, 1, 0, 4, 1, rt::c_white};      // wraps to frame 1
+    draw.end_particles(3, id, rt::Shape::flare, rt::Blend::normal);
+    draw.sprite(id, 5, 150, 450);                          // wraps to frame 2
+    Shot s = shoot(draw.list(), view_2_3());
+    EXPECT_EQ(px(s, 100, 100), rt::c_lime);
+    EXPECT_EQ(px(s, 300, 100), rt::c_blue);
+    EXPECT_EQ(px(s, 500, 100), rt::c_blue);
+    EXPECT_EQ(px(s, 100, 300), rt::c_lime);
 }
 
 TEST_F(RenderTest, WrappedLinesBreakAtSpacesAndHashes) {
@@ -254,6 +308,24 @@ TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {
     EXPECT_EQ(c.r, c.g);
     EXPECT_EQ(c.g, c.b);
     EXPECT_EQ(px(s, 320, 480 + 30), rt::c_black);
+}
+
+TEST_F(RenderTest, ScreenshotCommandShowsTheDisplayWithItsBanner) {
+    // A landscape display: the portrait app between bars, the banner across the whole width.
+    scenario::App app;
+    app.display = "1920x1080";
+    std::string file = (app.data_dir() / "shot.png").string();
+    scenario::Result r = app.run("frames 100\nscreenshot " + file + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    ASSERT_NE(raw, nullptr);
+    Shot s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(s->w, 1920);
+    EXPECT_EQ(s->h, 1080);
+    EXPECT_EQ(px(s, 5, 500), rt::c_black);
+    EXPECT_GT(px(s, 5, 1075).r, 200);
+    EXPECT_GT(px(s, 1915, 1075).r, 200);
 }
 
 }  // namespace

@@ -31,12 +31,14 @@ TEST(SessionClock, WholeSecondsSurviveRounding) {
         EXPECT_EQ(k.min, c.min) << c.minutes;
         EXPECT_EQ(k.sec, c.sec) << c.minutes;
     }
-    // Stepped down a second at a time from an hour, every value lands on its whole second.
-    double t = 60;
-    for (int i = 1; i <= 3600; ++i) {
-        t -= 1.0 / 60;
-        Clock k = clock_of(t);
-        ASSERT_EQ(k.min * 60 + k.sec, 3600 - i) << "after " << i << " s";
+    // Stepped down a second at a time as the frame does, every value shows its whole second.
+    for (double start : {1.0, 21.0, 72.0}) {
+        double t = start;
+        for (int i = 1; i <= start * 60; ++i) {
+            t -= 1.0 / 60;
+            Clock k = clock_of(t);
+            ASSERT_EQ(k.min * 60 + k.sec, start * 60 - i) << start << " min, after " << i << " s";
+        }
     }
 }
 

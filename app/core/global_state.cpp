@@ -118,6 +118,8 @@ void GlobalState::fields(rt::Fields& f, const rt::World& w) const {
     f.add("td_score5", td_score5);
     f.add("td_score6", td_score6);
     f.add("td_score7", td_score7);
+    f.add("_today", _today);
+    f.add("_reset", _reset);
 }
 
 }  // namespace app

@@ -63,6 +63,10 @@ struct GlobalState {
     double int_td_score = 0, td_score1 = 0, td_score2 = 0, td_score3 = 0, td_score4 = 0, td_score5 = 0,
            td_score6 = 0, td_score7 = 0;
 
+    // Score board
+    bool _today = true;   // the board shows today's counters
+    bool _reset = false;  // the reset dialog is open
+
     // Per-chakra access to the counters (chakra 1..7).
     double& try_n(int c);
     double& score_n(int c);

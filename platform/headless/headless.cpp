@@ -156,16 +156,7 @@ struct Driver {
         }
         return ended;
     }
-    void finger(char kind, double x, double y) {
-        // A shown interstitial covers the app: a tap closes it and goes no further.
-        if (h.ads->interstitial_showing()) {
-            if (kind == 'r') h.ads->tap();
-            return;
-        }
-        if (kind == 'p') h.world->queue_press(x, y);
-        else if (kind == 'm') h.world->queue_move(x, y);
-        else h.world->queue_release(x, y);
-    }
+    void finger(char kind, double x, double y) { h.finger(kind, x, y); }
 };
 
 bool parse_xy(std::istringstream& in, double& x, double& y) {
@@ -240,9 +231,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
         } else if (cmd == "screenshot") {
             std::string file_name, rest;
             if (!(ls >> file_name) || (ls >> rest)) return bad("expected screenshot FILE");
-            FrameView fv{h.world->view(), h.device->surface_w(), h.device->surface_h(), h.device->display_w(),
-                         h.device->display_h(), h.ads->banner_height(), h.ads->interstitial_showing()};
-            if (!write_screenshot(h.world->draw().list(), fv, file_name)) {
+            if (!write_screenshot(h.world->draw().list(), h.frame_view(), file_name)) {
                 std::fprintf(stderr, "stillpoint: could not write screenshot '%s'\n", file_name.c_str());
                 return 1;
             }

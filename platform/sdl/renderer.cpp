@@ -22,6 +22,8 @@ constexpr int kMaxAtlasRow = 4096; // atlas row width before wrapping to a new r
 constexpr int kCellPad = 2;        // transparent gap so filtering never picks up a neighbour
 constexpr int kMaxLevel = 3;       // sprites drawn enlarged are rasterised at up to 8x
 constexpr std::size_t kMaxTexts = 768;
+constexpr double kRerasterRatio = 1.15;
+constexpr double kFeather = 0.5;   // half the soft edge of lines and circles, output pixels
 
 std::string& override_dir() {
     static std::string d;
@@ -161,6 +163,11 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), fonts_(Fonts::get()) {
             make_texture(r_, alpha_surface(kShapePx, kShapePx, [s](double u, double v) { return shape_alpha(s, u, v); }));
     }
     placeholder_ = make_texture(r_, alpha_surface(64, 64, placeholder_alpha), true);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0) {
+        max_tex_w_ = info.max_texture_width;
+        max_tex_h_ = info.max_texture_height;
+    }
 }
 
 Renderer::~Renderer() {
@@ -176,15 +183,23 @@ Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
     const rt::SpriteInfo& si = rt::sprite_info(s);
     Atlas a;
     a.level = level;
-    double scale = ppu_ * std::ldexp(1.0, level);
+    double scale = atlas_ppu_ * std::ldexp(1.0, level);
     double w = std::max(1.0, si.width * scale), h = std::max(1.0, si.height * scale);
     double fit = std::min(1.0, kMaxCell / std::max(w, h));
-    a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
-    a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+    const int n = static_cast<int>(si.frames.size());
+    int rows = 1;
+    for (;;) {
+        a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
+        a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+        a.cols = std::clamp(kMaxAtlasRow / (a.cell_w + kCellPad), 1, n);
+        rows = (n + a.cols - 1) / a.cols;
+        // Many large frames can outgrow what the GPU takes in one texture.
+        bool fits = (!max_tex_w_ || a.cols * (a.cell_w + kCellPad) <= max_tex_w_) &&
+                    (!max_tex_h_ || rows * (a.cell_h + kCellPad) <= max_tex_h_);
+        if (fits || (a.cell_w == 1 && a.cell_h == 1)) break;
+        fit *= 0.75;
+    }
     if (fit < 1) a.level = kMaxLevel;  // larger will not be sharper
-    int n = static_cast<int>(si.frames.size());
-    a.cols = std::clamp(kMaxAtlasRow / (a.cell_w + kCellPad), 1, n);
-    int rows = (n + a.cols - 1) / a.cols;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, a.cols * (a.cell_w + kCellPad), rows * (a.cell_h + kCellPad),
                                                         32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) return a;
@@ -208,7 +223,9 @@ Renderer::Image Renderer::sprite_image(rt::SpriteId s, float frame, double scale
     if (s < 0 || static_cast<std::size_t>(s) >= rt::sprite_count()) return {placeholder_, whole};
     const rt::SpriteInfo& si = rt::sprite_info(s);
     if (si.frames.empty()) return {placeholder_, whole};
-    if (std::fabs(atlas_ppu_ - ppu_) > 1e-6 * ppu_) {
+    // A window being resized changes the scale every frame; rasterise again only once it
+    // has moved far enough to show.
+    if (atlas_ppu_ <= 0 || ppu_ > atlas_ppu_ * kRerasterRatio || ppu_ * kRerasterRatio < atlas_ppu_) {
         for (auto& a : atlases_)
             if (a.tex) SDL_DestroyTexture(a.tex);
         atlases_.clear();
@@ -274,6 +291,33 @@ void Renderer::quad(SDL_Texture* t, const SDL_FRect& src, const float (&xy)[8], 
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
+void Renderer::geometry(SDL_Texture* t) {
+    SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
+}
+
+void Renderer::ring_strip(double cx, double cy, double ky, const std::vector<std::pair<double, bool>>& rings,
+                          SDL_Colour col) {
+    const double outer = rings.back().first;
+    const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * outer / 3)), 24, 360);
+    SDL_Colour clear = col;
+    clear.a = 0;
+    verts_.clear();
+    idx_.clear();
+    for (const auto& [rad, solid] : rings)
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * kPi * i / n;
+            verts_.push_back({{static_cast<float>(cx + rad * std::cos(a)), static_cast<float>(cy + rad * ky * std::sin(a))},
+                              solid ? col : clear,
+                              {0, 0}});
+        }
+    for (int k = 0; k + 1 < static_cast<int>(rings.size()); ++k)
+        for (int i = 0; i < n; ++i) {
+            int a0 = k * n + i, a1 = k * n + (i + 1) % n, b0 = a0 + n, b1 = a1 + n;
+            idx_.insert(idx_.end(), {a0, a1, b1, a0, b1, b0});
+        }
+    geometry(nullptr);
+}
+
 void Renderer::fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col) {
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     SDL_FRect f{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
@@ -316,8 +360,12 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             double kx = img.src.w / si.width, ky = img.src.h / si.height;
             SDL_FRect src{static_cast<float>(img.src.x + l * kx), static_cast<float>(img.src.y + t * ky),
                           static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
-            double x0 = m_.out_x(c.x + (l - c.sx) * c.xscale), y0 = m_.out_y(c.y + (t - c.sy) * c.yscale);
-            double x1 = x0 + (r - l) * c.xscale * sx, y1 = y0 + (b - t) * c.yscale * sy;
+            // On whole pixels: the pieces of a panel share edges, and fractional shared edges
+            // leave seams (the software rasteriser drops the pixels on them).
+            double x0 = std::round(m_.out_x(c.x + (l - c.sx) * c.xscale));
+            double y0 = std::round(m_.out_y(c.y + (t - c.sy) * c.yscale));
+            double x1 = std::round(m_.out_x(c.x + (r - c.sx) * c.xscale));
+            double y1 = std::round(m_.out_y(c.y + (b - c.sy) * c.yscale));
             const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                                  static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1),
                                  static_cast<float>(x0), static_cast<float>(y1)};
@@ -344,42 +392,41 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             double len = std::hypot(x2 - x1, y2 - y1);
             if (len <= 0) break;
             double half = std::max(1.0, c.w * sx) / 2;
-            double nx = -(y2 - y1) / len * half, ny = (x2 - x1) / len * half;
-            const float xy[8] = {static_cast<float>(x1 + nx), static_cast<float>(y1 + ny),
-                                 static_cast<float>(x2 + nx), static_cast<float>(y2 + ny),
-                                 static_cast<float>(x2 - nx), static_cast<float>(y2 - ny),
-                                 static_cast<float>(x1 - nx), static_cast<float>(y1 - ny)};
-            quad(nullptr, {}, xy, sdl_colour(c.colour, c.alpha));
+            double nx = -(y2 - y1) / len, ny = (x2 - x1) / len;
+            // Across the line: clear, solid, solid, clear, half a pixel either side of each edge.
+            const double across[4] = {-half - kFeather, -half + kFeather, half - kFeather, half + kFeather};
+            SDL_Colour col = sdl_colour(c.colour, c.alpha), clear = col;
+            clear.a = 0;
+            verts_.clear();
+            idx_.clear();
+            for (int k = 0; k < 4; ++k) {
+                SDL_Colour vc = k == 0 || k == 3 ? clear : col;
+                double ox = nx * across[k], oy = ny * across[k];
+                verts_.push_back({{static_cast<float>(x1 + ox), static_cast<float>(y1 + oy)}, vc, {0, 0}});
+                verts_.push_back({{static_cast<float>(x2 + ox), static_cast<float>(y2 + oy)}, vc, {0, 0}});
+            }
+            for (int k = 0; k < 3; ++k) {
+                int a0 = 2 * k, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+                idx_.insert(idx_.end(), {a0, b0, b1, a0, b1, a1});
+            }
+            geometry(nullptr);
             break;
         }
         case rt::CmdKind::circle: {
             double cx = m_.out_x(c.x), cy = m_.out_y(c.y);
-            double rx = std::fabs(c.w) * sx, ry = std::fabs(c.w) * sy;
-            if (rx <= 0) break;
-            int n = std::clamp(static_cast<int>(std::ceil(2 * kPi * rx / 4)), 16, 256);
+            double r = std::fabs(c.w) * sx, ky = sy / sx;
+            if (r <= 0) break;
             SDL_Colour col = sdl_colour(c.colour, c.alpha);
-            verts_.clear();
-            idx_.clear();
+            // Rings from the inside out, each (radius, opaque?); a soft pixel at every edge.
+            std::vector<std::pair<double, bool>> rings;
             if (!c.outline) {
-                verts_.push_back({{static_cast<float>(cx), static_cast<float>(cy)}, col, {0, 0}});
-                for (int i = 0; i < n; ++i) {
-                    double a = 2 * kPi * i / n;
-                    verts_.push_back({{static_cast<float>(cx + rx * std::cos(a)), static_cast<float>(cy + ry * std::sin(a))}, col, {0, 0}});
-                    idx_.insert(idx_.end(), {0, 1 + i, 1 + (i + 1) % n});
-                }
+                rings = {{0, true}, {std::max(0.0, r - kFeather), true}, {r + kFeather, false}};
             } else {
-                double th = std::max(1.0, sx);
-                double kx = std::max(0.0, rx - th) / rx, ky = std::max(0.0, ry - th) / ry;
-                for (int i = 0; i < n; ++i) {
-                    double a = 2 * kPi * i / n, ca = std::cos(a), sa = std::sin(a);
-                    verts_.push_back({{static_cast<float>(cx + rx * ca), static_cast<float>(cy + ry * sa)}, col, {0, 0}});
-                    verts_.push_back({{static_cast<float>(cx + rx * kx * ca), static_cast<float>(cy + ry * ky * sa)}, col, {0, 0}});
-                    int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
-                    idx_.insert(idx_.end(), {o0, o1, i1, o0, i1, i0});
-                }
+                double inner = std::max(0.0, r - std::max(1.0, sx));
+                rings = {{std::max(0.0, inner - kFeather), false}, {inner + kFeather, true},
+                         {std::max(inner + kFeather, r - kFeather), true}, {r + kFeather, false}};
             }
-            SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
-                               static_cast<int>(idx_.size()));
+            ring_strip(cx, cy, ky, rings, col);
             break;
         }
         case rt::CmdKind::text: draw_text(list, c); break;
@@ -425,8 +472,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
                 }
                 idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
             }
-            SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
-                               static_cast<int>(idx_.size()));
+            geometry(tex);
             break;
         }
     }

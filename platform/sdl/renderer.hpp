@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render.hpp"
@@ -59,6 +60,10 @@ private:
     void copy_ex(SDL_Texture* t, const SDL_FRect& src, double ax, double ay, double offx, double offy, double w,
                  double h, double xs, double ys, double angle);
     void quad(SDL_Texture* t, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
+    // Draws verts_ / idx_.
+    void geometry(SDL_Texture* t);
+    // Concentric ellipses (radius, opaque?), joined into bands; ky: vertical radius / horizontal.
+    void ring_strip(double cx, double cy, double ky, const std::vector<std::pair<double, bool>>& rings, SDL_Colour col);
     void fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col);
     void set_blend(rt::Blend b);
 
@@ -69,6 +74,7 @@ private:
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
     std::vector<Atlas> atlases_;  // by sprite id
     double atlas_ppu_ = 0;        // the ppu the atlases were made for
+    int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
     std::array<SDL_Texture*, 5> shapes_{};
     SDL_Texture* placeholder_ = nullptr;
     std::unordered_map<std::string, TextTex> texts_;

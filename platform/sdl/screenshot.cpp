@@ -29,7 +29,8 @@ struct Offscreen {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
         sdl = nullptr;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // No alpha channel: blending would leave the PNG slightly see-through.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
         if (!surface) return false;
         sdl = SDL_CreateSoftwareRenderer(surface);
         if (!sdl) return false;

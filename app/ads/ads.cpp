@@ -1,0 +1,145 @@
+#include "app/ads/ads.hpp"
+
+#include "app/core/draw_kit.hpp"
+#include "app/core/global_state.hpp"
+#include "app/core/notices.hpp"
+#include "app/core/screens.hpp"
+#include "app/core/start.hpp"
+#include "runtime/json.hpp"
+#include "runtime/world.hpp"
+
+namespace app {
+
+namespace {
+void measure_banner(rt::World& w) {
+    GlobalState& g = G();
+    g.banner_h = w.ads().banner_height();
+    g.h = g.banner_h * g.view_ratio;
+}
+}  // namespace
+
+// --- ads
+
+void ads::on_timer(int slot) {
+    rt::World& w = world();
+    rt::AdNetwork& net = w.ads();
+    switch (slot) {
+        case 0:
+            if (w.device().os() == rt::OsKind::android) {
+                APP_ID = STILLPOINT_ADS_APP_ID_ANDROID;
+                BANNER_ID = STILLPOINT_ADS_BANNER_ID_ANDROID;
+                INTERSTITIAL_ID = STILLPOINT_ADS_INTERSTITIAL_ID_ANDROID;
+            } else {
+                APP_ID = STILLPOINT_ADS_APP_ID_IOS;
+                BANNER_ID = STILLPOINT_ADS_BANNER_ID_IOS;
+                INTERSTITIAL_ID = STILLPOINT_ADS_INTERSTITIAL_ID_IOS;
+            }
+            net.initialise();
+            net.banner_setup(BANNER_ID);
+            net.interstitial_setup(INTERSTITIAL_ID);
+            G().banner_h = 0;
+            timer[1] = 5;
+            break;
+        case 1:
+            net.request_interstitial();
+            net.create_banner(0, true);
+            timer[2] = 30;
+            break;
+        case 2:
+            measure_banner(w);
+            timer[3] = 120;
+            break;
+        case 3:
+            w.each<start>([](start& s) { s.timer[0] = 30; });
+            break;
+        default: break;
+    }
+}
+
+void ads::on_draw(rt::Draw& d) {
+    draw_40(d);
+    if (world().ads().interstitial_loaded()) d.text(world().screen_width() / 2, world().screen_height() / 2, "Loaded");
+}
+
+void ads::fields(rt::Fields& f) const {
+    f.add("APP_ID", APP_ID);
+    f.add("BANNER_ID", BANNER_ID);
+    f.add("INTERSTITIAL_ID", INTERSTITIAL_ID);
+}
+
+// --- ads_counter
+
+void ads_counter::on_create() {
+    timer[0] = world().frame_rate();
+    const rt::ScreenId s = world().screen();
+    if (s != rm_start && s != rm_main_menu) timer[1] = 240;
+}
+
+void ads_counter::on_timer(int slot) {
+    GlobalState& g = G();
+    rt::World& w = world();
+    switch (slot) {
+        case 0:
+            if (g.ads_counter < kMax) {
+                g.ads_counter += 1;
+                timer[0] = w.frame_rate();
+            }
+            break;
+        case 1:
+            if (!w.ads().interstitial_loaded()) {
+                w.ads().request_interstitial();
+                timer[2] = 30;
+            }
+            break;
+        case 2: timer[3] = 30; break;
+        case 3: measure_banner(w); break;
+        default: break;
+    }
+}
+
+// --- ads_show_Int
+
+void ads_show_Int::on_create() {
+    rt::World& w = world();
+    GlobalState& g = G();
+    if (w.device().network_connected()) {
+        g.pause = false;
+        const bool loaded = w.ads().interstitial_loaded();
+        if (loaded && g.ads_counter >= kThreshold) {
+            g.pause = true;
+            _holds_pause = true;
+            w.create<msg_ads>(x, y, -1000);
+            g.ads_counter = 0;
+            timer[0] = w.frame_rate();
+        } else if (!loaded) {
+            w.ads().request_interstitial();
+        }
+    } else {
+        g.pause = true;
+        _holds_pause = true;
+        w.create<msg_no_internet>(x, y, -1000);
+    }
+}
+
+void ads_show_Int::on_timer(int slot) {
+    if (slot != 0) return;
+    rt::World& w = world();
+    w.ads().show_interstitial();
+    w.ads().request_interstitial();
+    w.each<ads_counter>([](ads_counter& c) { c.timer[0] = 1; });
+    w.each<msg_ads>([&](msg_ads& m) { w.destroy(&m); });
+    G().pause = false;
+    _holds_pause = false;
+}
+
+void ads_show_Int::on_cleanup() {
+    if (_holds_pause) G().pause = false;
+}
+
+void ads_show_Int::fields(rt::Fields& f) const { f.add("_holds_pause", _holds_pause); }
+
+RT_REGISTER(ads)
+RT_REGISTER(ads_counter)
+RT_REGISTER(ads_show_Int)
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#include "app/core/menu_buttons.hpp"
+
+#include "app/core/draw_kit.hpp"
+#include "app/core/global_state.hpp"
+#include "app/core/screens.hpp"
+#include "runtime/json.hpp"
+
+namespace app {
+
+// --- menu buttons
+
+void menu_button::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_btn_mm");
+    sprite = s;
+}
+
+// Every menu button waits while an overlay holds `pause` (the ad notice, the no-network
+// notice), as the chakra menu's button must.
+void menu_button::on_release() {
+    if (G().pause) return;
+    world().go_to(my_room);
+    also();
+}
+
+void menu_button::on_draw(rt::Draw& d) {
+    d.sprite_stretched(sprite, 0, x - 288, y - 64, 576, 128);
+    draw_30(d);
+    if (!(caption_colour_ == rt::c_white)) d.set_colour(caption_colour_);
+    d.text(x, y, txt);
+}
+
+void menu_button::fields(rt::Fields& f) const {
+    f.add("my_room", world().screen_name(my_room));
+    f.add("txt", txt);
+}
+
+void menu_button::also() {
+    if (meditation_ > 0) G().meditation = meditation_;
+}
+
+void btn_clean_all_chk::on_create() {
+    menu_button::on_create();
+    G().med_all_chk = false;
+}
+void btn_clean_all_chk::also() { G().med_all_chk = true; }
+
+// --- chakra buttons
+
+void chakra_button::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_btn_chakra");
+    sprite = s;
+    image_index = my_chk - 1;
+    image_speed = 0;
+    room_go = rm_chakra_open;
+}
+
+void chakra_button::on_release() {
+    G().chakra = my_chk;
+    world().go_to(room_go);
+}
+
+void chakra_button::on_draw(rt::Draw& d) {
+    draw_self(d);
+    draw_40(d);
+    d.set_halign(rt::HAlign::left);
+    draw_text_outline(d, x + 84, y - 16, txt, rt::c_white, rt::c_black, 1);
+    draw_24(d);
+    d.set_font(rt::font("fnt_24_cent_gothic"));
+    d.set_halign(rt::HAlign::left);
+    draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white, rt::c_black, 1);
+}
+
+void chakra_button::fields(rt::Fields& f) const {
+    f.add("room_go", world().screen_name(room_go));
+    f.add("my_chk", my_chk);
+    f.add("txt", txt);
+    f.add("txt2", txt2);
+    f.add("my_clr", my_clr);
+}
+
+RT_REGISTER(btn_open_chkra)
+RT_REGISTER(btn_intiuition)
+RT_REGISTER(btn_reiki_14pt)
+RT_REGISTER(btn_reiki_24pt)
+RT_REGISTER(btn_med_menu)
+RT_REGISTER(btn_breathing)
+RT_REGISTER(btn_contact)
+RT_REGISTER(btn_med_white_light)
+RT_REGISTER(btn_med_candle)
+RT_REGISTER(btn_med_simple)
+RT_REGISTER(btn_clean_all_chk)
+RT_REGISTER(btn_01red)
+RT_REGISTER(btn_02orange)
+RT_REGISTER(btn_03yellow)
+RT_REGISTER(btn_04green)
+RT_REGISTER(btn_05blue)
+RT_REGISTER(btn_06indigo)
+RT_REGISTER(btn_07purple)
+
+}  // namespace app

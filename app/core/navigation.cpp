@@ -1,0 +1,151 @@
+#include "app/core/navigation.hpp"
+
+#include <cmath>
+
+#include "app/ads/ads.hpp"
+#include "app/core/global_state.hpp"
+#include "app/core/screens.hpp"
+#include "runtime/json.hpp"
+
+namespace app {
+
+bool practice_screen(rt::ScreenId s) {
+    return s == rm_chakra_open || s == rm_meditation || s == rm_reiki_14_pt || s == rm_reiki_24_pt ||
+           s == rm_breathing;
+}
+
+namespace {
+double bottom_y() { return G().view_y + G().view_h - 64 - G().h; }
+double right_x() { return G().view_x + G().view_w - 128; }
+}  // namespace
+
+void fading_control::on_timer(int slot) {
+    if (slot == 10) {
+        if (practice_screen(world().screen())) timer[11] = 1;
+    } else if (slot == 11) {
+        if (rt::approx_gt(image_alpha, 0)) {
+            image_alpha -= 0.02;
+            timer[11] = 1;
+        }
+    }
+}
+
+void fading_control::on_release_anywhere(double, double) {
+    image_alpha = 1;
+    arm_fade();
+}
+
+void fading_control::on_draw(rt::Draw& d) {
+    place();
+    d.sprite_ext(sprite, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend,
+                 std::fmax(image_alpha, 0.0));
+}
+
+// --- backspace
+
+rt::ScreenId backspace::parent(rt::ScreenId s) {
+    switch (s) {
+        case rm_main_menu:
+        case rm_start: return kEndApp;
+        case rm_help:
+        case rm_rate_it:
+        case rm_contact:
+        case rm_chakra_open_menu:
+        case rm_med_menu:
+        case rm_reiki_14_pt:
+        case rm_reiki_24_pt:
+        case rm_int_record: return rm_main_menu;
+        case rm_intuition: return rm_int_record;
+        case rm_meditation:
+        case rm_breathing_settings:
+        case rm_breathing: return rm_med_menu;
+        case rm_settings: return G().pre_room == rt::kNoScreen ? rm_main_menu : G().pre_room;
+        default: return rt::kNoScreen;
+    }
+}
+
+void backspace::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_back");
+    sprite = s;
+    world().create<ads_counter>(x, y, depth);
+    depth = -1000;
+    const rt::ScreenId here = world().screen();
+    if (here != rm_settings) G().pre_room = here;
+    arm_fade();
+    // The launch screen answers the device's back key but shows no control.
+    if (here == rm_start) visible = false;
+    place();
+}
+
+void backspace::place() {
+    x = G().view_x + 128;
+    y = bottom_y();
+}
+
+void backspace::on_timer(int slot) {
+    rt::World& w = world();
+    GlobalState& g = G();
+    if (slot == 0) {
+        const rt::ScreenId here = w.screen();
+        if (here == rm_chakra_open) {
+            timer[9] = 1;
+            return;
+        }
+        if (here == rm_int_record && g.pause) {
+            g.pause = false;
+            g._reset = false;
+            return;
+        }
+        const rt::ScreenId to = parent(here);
+        if (to == kEndApp)
+            w.end_app();
+        else if (to != rt::kNoScreen)
+            w.go_to(to);
+    } else if (slot == 9) {
+        w.audio().set_gain(g.music, 0, 3000);
+        w.go_to(g.med_all_chk ? rm_med_menu : rm_chakra_open_menu);
+    } else {
+        fading_control::on_timer(slot);
+    }
+}
+
+// --- setting
+
+void setting::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_sett");
+    sprite = s;
+    room_go = rm_settings;
+    arm_fade();
+    G().med_time = rt::approx_floor(G().med_time);
+    place();
+}
+
+void setting::place() {
+    x = right_x();
+    y = bottom_y();
+}
+
+void setting::fields(rt::Fields& f) const { f.add("room_go", world().screen_name(room_go)); }
+
+// --- help
+
+void help::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_help");
+    sprite = s;
+    x = right_x();
+    y = bottom_y();
+}
+
+void help::on_release() { world().go_to(rm_help); }
+
+void help::on_draw(rt::Draw& d) {
+    x = right_x();
+    y = bottom_y();
+    draw_self(d);
+}
+
+RT_REGISTER(backspace)
+RT_REGISTER(setting)
+RT_REGISTER(help)
+
+}  // namespace app

@@ -1,0 +1,26 @@
+// The launch: fills GlobalState from the stored files, counts the launch, and routes when
+// its timer 0 fires (armed by the end of the ad set-up chain).
+#pragma once
+
+#include <string>
+
+#include "runtime/instance.hpp"
+#include "runtime/world.hpp"
+
+namespace app {
+
+class start : public rt::Instance {
+    RT_OBJECT(start)
+public:
+    double _help = 0;
+
+    void on_create() override;
+    void on_timer(int slot) override;
+    void on_draw(rt::Draw& d) override;
+    void fields(rt::Fields& f) const override;
+
+    // Where a launch with a network goes, from the launch's bookkeeping.
+    static rt::ScreenId route(double help_flag, double rate_count, const std::string& update);
+};
+
+}  // namespace app

@@ -1,0 +1,208 @@
+#include <cmath>
+#include <numbers>
+
+#include "app/core/draw_kit.hpp"
+#include "app/core/global_state.hpp"
+#include "app/intuition/intuition.hpp"
+#include "runtime/world.hpp"
+
+namespace app {
+
+// --- tic
+
+void tic::fields(rt::Fields& f) const {
+    f.add("_size", _size);
+    f.add("_txt_ans", _txt_ans);
+    f.add("_txt_color", _txt_color);
+}
+
+void tic::follow() {
+    if (const int_quiz* q = quiz_ctl(world())) {
+        x = world().screen_width() / 2;
+        y = q->y + 544;
+    }
+}
+
+void tic::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_tic");
+    sprite = s;
+    _size = 3;
+    follow();
+    world().create<plus_1>(x, y, depth - 1);
+}
+
+void tic::on_timer(int slot) {
+    if (slot != 0) return;
+    if (rt::approx_gt(_size, 1.2)) {
+        _size -= 0.1;
+        timer[0] = 1;
+        return;
+    }
+    const int_quiz* q = quiz_ctl(world());
+    if (q && q->_draw_tic == 1)
+        world().each<plus_1>([](plus_1& p) {
+            p._show = true;
+            p.timer[0] = 1;
+        });
+}
+
+void tic::on_draw(rt::Draw& d) {
+    static const rt::FontId f40b = rt::font("fnt_40_cent_goth_b");
+    const int_quiz* q = quiz_ctl(world());
+    const double mark = q ? q->_draw_tic : 0;
+    if (mark > 0) {
+        const bool right = mark == 1;
+        _txt_ans = right ? "CORRECT" : "WRONG";
+        _txt_color = right ? rt::c_lime : rt::c_red;
+        image_index = right ? 0 : 1;
+        d.sprite_ext(sprite, image_index, x, y, _size, _size, 0, rt::c_white, 1);
+        draw_40(d);
+        d.set_font(f40b);
+        draw_text_outline(d, x, y - 250, _txt_ans, _txt_color, rt::c_black, 1);
+    } else {
+        _size = 3;
+    }
+    follow();
+}
+
+// --- plus_1
+
+void plus_1::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_plus_1");
+    sprite = s;
+    _show = false;
+}
+
+void plus_1::on_timer(int slot) {
+    rt::World& w = world();
+    const int_quiz* q = quiz_ctl(w);
+    if (!q) return;
+    if (slot == 0) {
+        _show = true;
+        const double tx = G().view_x + 96, ty = q->y - 176;
+        direction = std::atan2(-(ty - y), tx - x) * 180 / std::numbers::pi;
+        speed = 20;
+    } else if (slot == 1) {
+        _show = false;
+        speed = 0;
+        if (const tic* t = w.first<tic>()) {
+            x = t->x;
+            y = t->y;
+        }
+        w.first<int_quiz>()->_today_score += 1;
+    }
+}
+
+void plus_1::on_draw(rt::Draw& d) {
+    if (!_show) return;
+    draw_self(d);
+    if (x < G().view_x + 160) timer[1] = 1;
+}
+
+// --- next
+
+void next::fields(rt::Fields& f) const {
+    f.add("_can_press", _can_press);
+    f.add("_txt", _txt);
+    f.add("_ww", _ww);
+}
+
+void next::on_create() {
+    _can_press = false;
+    _txt = "NEXT";
+    _ww = G().view_w - 364;
+}
+
+void next::on_draw(rt::Draw& d) {
+    static const rt::SpriteId bar = rt::spr("spr_350");
+    const GlobalState& g = G();
+    if (_can_press) {
+        draw_sprite_3part_h(d, bar, 0, x, y, _ww);
+        draw_40(d);
+        d.set_colour(rt::c_navy);
+        d.text(x, y, _txt);
+    }
+    y = g.view_y + g.view_h - g.h - 64;
+}
+
+void next::on_release_anywhere(double px, double py) {
+    if (!_can_press || !(std::fabs(px - x) < _ww / 2) || !(std::fabs(py - y) < 50)) return;
+    GlobalState& g = G();
+    rt::World& w = world();
+    int_quiz* q = quiz_ctl(w);
+    if (q) q->_draw_tic = 0;
+    if (!g.same_type) {
+        w.random().shuffle(g.list_quiz);
+        g.quiz_type = g.list_quiz[1];
+        if (g.quiz_type == g._prev_quiz) g.quiz_type = g.list_quiz[2];
+        g._prev_quiz = g.quiz_type;
+    }
+    _can_press = false;
+    auto gone = [&w](rt::Instance& in) { w.destroy(&in); };
+    w.each<hand_quiz>(gone);
+    w.each<color_ans>(gone);
+    w.each<color_quiz>(gone);
+    w.each<num>(gone);
+    w.each<intu_left>(gone);
+    w.each<intu_right>(gone);
+    w.each<car>(gone);
+    w.each<card>(gone);
+    w.each<card_ans>(gone);
+    w.each<gold>(gone);
+    w.each<int_bcase>(gone);
+    w.each<thief>(gone);
+    w.each<thief_ans>(gone);
+    w.each<bulb>(gone);
+    w.each<switch_>(gone);
+    const double k = g.quiz_type;
+    if (q && k >= 2 && k <= 8) q->timer[static_cast<int>(k)] = 2;
+}
+
+// --- onoff
+
+void onoff::fields(rt::Fields& f) const { f.add("_same_on", _same_on); }
+
+void onoff::on_create() {
+    static const rt::SpriteId s = rt::spr("spr_onoff");
+    sprite = s;
+    image_index = 1;
+    _same_on = 0;
+    timer[0] = 120;
+}
+
+void onoff::on_release() {
+    if (image_index == 1) {
+        image_index = 0;
+        G().same_type = true;
+    } else {
+        image_index = 1;
+        G().same_type = false;
+    }
+    _same_on = 1;
+    timer[0] = 120;
+}
+
+void onoff::on_timer(int slot) {
+    if (slot == 0) _same_on = 0;
+}
+
+void onoff::on_draw(rt::Draw& d) {
+    const GlobalState& g = G();
+    if (const int_quiz* q = quiz_ctl(world())) {
+        x = g.view_x + g.view_w - 108;
+        y = q->y + 160;
+    }
+    draw_self(d);
+    if (_same_on == 1) {
+        draw_20(d);
+        d.set_colour(rt::c_lime);
+        d.text(x, y - 48, "Repeat");
+    }
+}
+
+RT_REGISTER(tic)
+RT_REGISTER(plus_1)
+RT_REGISTER(next)
+RT_REGISTER(onoff)
+
+}  // namespace app

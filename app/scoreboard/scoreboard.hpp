@@ -1,0 +1,110 @@
+// The score board of rm_int_record: the score table with chakra health, the two tabs, the
+// guide pages and the reset dialog drawn by the board, and the info, reset and continue buttons.
+#pragma once
+
+#include <string>
+
+#include "runtime/instance.hpp"
+#include "runtime/json.hpp"
+
+namespace app {
+
+// Health rating of a hit rate: 0 Low, 1 Normal, 2 High. `row` is the chakra 1..7, or 0 for ALL.
+int chakra_health(int row, double percent);
+
+class int_recrd : public rt::Instance {
+    RT_OBJECT(int_recrd)
+public:
+    double _ww = 0, _hh = 1040;
+    double _tp[7] = {}, _total_tp = 0;  // today's percentages, _tp1.._tp7
+    double _p[7] = {}, _total_p = 0;    // all-time percentages, _p1.._p7
+    double _itxt = 1;                   // guide page 1..6
+    double _show_msg = 0;               // stored guide flag, data.ini msg/show
+
+    void fields(rt::Fields& f) const override;
+    void on_create() override;
+    void on_release_anywhere(double mx, double my) override;
+    void on_draw(rt::Draw& d) override;
+
+private:
+    void place();
+    void draw_table(rt::Draw& d);
+    void draw_overlay(rt::Draw& d);
+    void draw_guide_page(rt::Draw& d);
+    void store_show_msg();
+};
+
+// The Today and Life tabs; the Today tab also draws the board's bottom line.
+class board_tab : public rt::Instance {
+public:
+    double _ww = 0, _hh = 990;
+    void fields(rt::Fields& f) const override;
+    void on_create() override;
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+
+protected:
+    virtual bool is_today() const = 0;
+    void place();
+};
+
+class today_tab final : public board_tab {
+    RT_OBJECT(today_tab)
+protected:
+    bool is_today() const override { return true; }
+};
+
+class life_tab final : public board_tab {
+    RT_OBJECT(life_tab)
+protected:
+    bool is_today() const override { return false; }
+};
+
+// The 64 x 64 icon buttons at the board's bottom corners; hidden and inert while an overlay shows.
+class board_button : public rt::Instance {
+public:
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+
+protected:
+    virtual void open() = 0;
+    virtual double place_x() const = 0;
+};
+
+class info final : public board_button {
+    RT_OBJECT(info)
+public:
+    void on_create() override;
+
+protected:
+    void open() override;
+    double place_x() const override;
+};
+
+class reset final : public board_button {
+    RT_OBJECT(reset)
+public:
+    void on_create() override;
+
+protected:
+    void open() override;
+    double place_x() const override;
+};
+
+// `continue` is a C++ keyword, so the class carries a trailing underscore and names itself.
+class continue_ : public rt::Instance {
+public:
+    static constexpr std::string_view kName = "continue";
+    std::string_view object_name() const override { return kName; }
+
+    std::string _txt = "CONTINUE";
+    double _ww = 0;
+
+    void fields(rt::Fields& f) const override;
+    void on_create() override;
+    void on_release_anywhere(double mx, double my) override;
+    void on_key_release(rt::Key k) override;
+    void on_draw(rt::Draw& d) override;
+};
+
+}  // namespace app

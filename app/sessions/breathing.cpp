@@ -1,0 +1,213 @@
+#include "app/core/draw_kit.hpp"
+#include "app/core/global_state.hpp"
+#include "app/core/screens.hpp"
+#include "app/core/settings_store.hpp"
+#include "app/sessions/sessions.hpp"
+#include "runtime/json.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr const IniKey* kKeys[4] = {&keys::air_in, &keys::air_holdin, &keys::air_out, &keys::air_holdout};
+constexpr const char* kLabels[4] = {"Breathe In", "Hold In", "Breathe Out", "Hold Out"};
+constexpr double kRowOffset[4] = {-192, -64, 64, 192};
+// The least a minus tap reaches.
+constexpr double kLeast = keys::air_in.lo;
+
+}  // namespace
+
+Breath read_breath(rt::World& w) {
+    SettingsStore s(w.store(), keys::breath_ini);
+    return {s.read(*kKeys[0]), s.read(*kKeys[1]), s.read(*kKeys[2]), s.read(*kKeys[3])};
+}
+
+// --- breathing_setting
+
+void breathing_setting::place() {
+    rt::World& w = world();
+    x = w.screen_width() / 2;
+    y = w.screen_height() / 2 - G().h / 2;
+}
+
+void breathing_setting::on_create() {
+    const Breath b = read_breath(world());
+    _in = b.in, _hold_in = b.hold_in, _out = b.out, _hold_out = b.hold_out;
+    place();
+}
+
+double* breathing_setting::row_at(double py) {
+    double* rows[4] = {&_in, &_hold_in, &_out, &_hold_out};
+    for (int i = 0; i < 4; ++i) {
+        const double ry = y + kRowOffset[i];
+        if (ry - 48 < py && py < ry + 48) return rows[i];
+    }
+    return nullptr;
+}
+
+void breathing_setting::store() {
+    SettingsStore s(world().store(), keys::breath_ini);
+    const double v[4] = {_in, _hold_in, _out, _hold_out};
+    for (int i = 0; i < 4; ++i) s.write(*kKeys[i], v[i]);
+}
+
+void breathing_setting::on_release_anywhere(double px, double py) {
+    const GlobalState& g = G();
+    const double minus_x = g.view_x + 160, plus_x = g.view_x + g.view_w - 160;
+    if (minus_x - 48 < px && px < minus_x + 48) {
+        if (double* v = row_at(py); v && rt::approx_gt(*v, kLeast)) *v -= 1;
+        store();
+    }
+    if (plus_x - 48 < px && px < plus_x + 48) {
+        if (double* v = row_at(py)) *v += 1;
+        store();
+    }
+    if (py > g.view_y + g.view_h - 128 - g.h && g.view_x + 320 < px && px < g.view_x + g.view_w - 320)
+        world().go_to(rm_breathing);
+}
+
+void breathing_setting::on_draw(rt::Draw& d) {
+    const GlobalState& g = G();
+    static const rt::SpriteId bar = rt::spr("spr_350"), btn = rt::spr("spr_btn_time"),
+                              back = rt::spr("spr_vol_back2"), score = rt::spr("spr_score");
+    place();
+    const double cont_y = g.view_y + g.view_h - 64 - g.h;
+    draw_sprite_3part_h(d, bar, 0, x, cont_y, g.view_w - 352);
+    draw_40(d);
+    d.text(x, g.view_y + 64, "Breath Settings");
+    d.set_colour(rt::c_navy);
+    d.text(x, cont_y, "Continue");
+
+    const double v[4] = {_in, _hold_in, _out, _hold_out};
+    for (int i = 0; i < 4; ++i) {
+        const double ry = y + kRowOffset[i];
+        d.sprite(btn, 0, g.view_x + 160, ry);
+        d.sprite(btn, 1, g.view_x + g.view_w - 160, ry);
+        draw_sprite_3part_h(d, back, 0, x, ry, g.view_w - 448);
+    }
+    d.set_font(rt::font("fnt_28_cent_goth"));
+    d.set_halign(rt::HAlign::center);
+    d.set_valign(rt::VAlign::middle);
+    for (int i = 0; i < 4; ++i) {
+        const double ry = y + kRowOffset[i];
+        d.set_colour(rt::c_lime);
+        d.text(x, ry - 16, kLabels[i]);
+        d.set_colour(rt::c_yellow);
+        d.text(x, ry + 16, rt::num_text(v[i]) + " sec");
+    }
+
+    d.sprite(score, 0, x, g.view_y + 192);
+    d.set_colour(rt::c_lime);
+    d.set_font(rt::font("fnt_40_cent_goth"));
+    d.text_number(x, g.view_y + 172, _in + _hold_in + _out + _hold_out);
+    d.set_font(rt::font("fnt_30_cent_goth"));
+    d.text(x, g.view_y + 212, "sec");
+}
+
+void breathing_setting::fields(rt::Fields& f) const {
+    f.add("_in", _in);
+    f.add("_hold_in", _hold_in);
+    f.add("_out", _out);
+    f.add("_hold_out", _hold_out);
+}
+
+// --- breathing_body
+
+void breathing_body::on_create() {
+    GlobalState& g = G();
+    rt::World& w = world();
+    sprite = rt::spr("spr_breath_ring");
+    _bell = true;
+    start_session_music(w, 1000);
+    // The bell rings without a gain of its own, so it must sound at the user's bell volume.
+    w.audio().set_gain(g.bell, g.vol_bell);
+    _breath_txt = "Ready!";
+    _scale = 64;
+    _time = 0;
+    const Breath b = read_breath(w);
+    _in = b.in, _hold_in = b.hold_in, _out = b.out, _hold_out = b.hold_out;
+    x = w.screen_width() / 2;
+    y = w.screen_height() / 2 - g.h / 2;
+    timer[2] = 60;
+}
+
+void breathing_body::ring_bell() { world().audio().play(G().bell, false); }
+
+void breathing_body::on_timer(int slot) {
+    switch (slot) {
+        case 2:
+            if (_bell) {
+                _bell = false;
+                ring_bell();
+            }
+            _breath_txt = "#Breathe#In";
+            if (rt::approx_lt(_time, _in * 60)) {
+                _time += 1;
+                _scale += 96 / (_in * 60);
+                timer[2] = 1;
+            } else {
+                _bell = true;
+                _time = 0;
+                timer[3] = 1;
+            }
+            break;
+        case 3:
+            _breath_txt = "Hold";
+            timer[4] = _hold_in * 60;
+            break;
+        case 4:
+            if (_bell) {
+                _bell = false;
+                ring_bell();
+            }
+            _breath_txt = "#Breathe#Out";
+            if (rt::approx_lt(_time, _out * 60)) {
+                _time += 1;
+                _scale -= 96 / (_out * 60);
+                timer[4] = 1;
+            } else {
+                _bell = true;
+                _time = 0;
+                timer[5] = 1;
+            }
+            break;
+        case 5:
+            _breath_txt = "Hold";
+            timer[2] = _hold_out * 60;
+            break;
+        default: break;
+    }
+}
+
+void breathing_body::on_draw(rt::Draw& d) {
+    rt::World& w = world();
+    static const rt::SpriteId breath = rt::spr("spr_breath");
+    x = w.screen_width() / 2;
+    y = w.screen_height() / 2 - G().h / 2;
+    draw_self(d);
+    d.sprite_stretched(breath, 0, x - _scale / 2, y - _scale / 2, _scale, _scale);
+    d.set_font(rt::font("fnt_28_cent_goth"));
+    d.set_colour(rt::c_grey);
+    d.set_halign(rt::HAlign::center);
+    d.set_valign(rt::VAlign::middle);
+    d.text(x, y + 96, _breath_txt);
+}
+
+void breathing_body::fields(rt::Fields& f) const {
+    f.add("_in", _in);
+    f.add("_hold_in", _hold_in);
+    f.add("_out", _out);
+    f.add("_hold_out", _hold_out);
+    f.add("_scale", _scale);
+    f.add("_time", _time);
+    f.add("_bell", _bell);
+    f.add("_breath_txt", _breath_txt);
+}
+
+void set_rm_cont::on_create() { world().audio().stop_all(); }
+
+RT_REGISTER(breathing_setting)
+RT_REGISTER(breathing_body)
+RT_REGISTER(set_rm_cont)
+
+}  // namespace app

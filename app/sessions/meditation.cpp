@@ -1,0 +1,201 @@
+#include <algorithm>
+
+#include "app/core/global_state.hpp"
+#include "app/sessions/sessions.hpp"
+#include "runtime/json.hpp"
+#include "runtime/random.hpp"
+
+namespace app {
+
+namespace {
+
+// The light's colour at each step, crown to root.
+constexpr rt::Colour kStepColour[7] = {{128, 0, 128}, {100, 0, 255}, {100, 200, 255}, {0, 255, 0},
+                                       {255, 255, 0}, {255, 125, 0}, {255, 0, 0}};
+
+// Beams leave the top edge of the view in the middle of the screen.
+void beams(rt::World& w) {
+    GlobalState& g = G();
+    if (g.part_sys && g.pt_white_light_beam) g.part_sys->burst(g.pt_white_light_beam, w.screen_width() / 2, g.view_y, 5);
+}
+
+double next_beams(rt::World& w) { return 6 + w.random().real(4); }
+
+}  // namespace
+
+// --- body_white_light_med
+
+void body_white_light_med::aim() {
+    GlobalState& g = G();
+    _dist = y - 432 - g.view_y + _dd;
+    g.max_life1 = _dist / 5;
+}
+
+void body_white_light_med::on_create() {
+    GlobalState& g = G();
+    rt::World& w = world();
+    sprite = rt::spr("spr_body");
+    start_session_music(w, 1000);
+    _r = _g = _b = 0;
+    my_color = rt::c_black;
+    g.cc1 = rt::c_purple;
+    _dd = 0;
+    aim();
+    init_part__white_light_beam();
+    open_part_sys(w);
+    _create_wc = 0;
+    timer[1] = g.max_life1;
+    if (rt::approx_eq(g.meditation, 1)) {
+        timer[0] = 1;
+        timer[3] = w.frame_rate() * g.loop_time;
+    } else if (rt::approx_eq(g.meditation, 2)) {
+        timer[2] = 1;
+    }
+}
+
+void body_white_light_med::on_timer(int slot) {
+    GlobalState& g = G();
+    rt::World& w = world();
+    switch (slot) {
+        case 0:
+            beams(w);
+            if (_create_wc == 1 && g.part_sys && g.pt_light_wc)
+                g.part_sys->burst(g.pt_light_wc, w.screen_width() / 2, y - 432 + _dd, 1);
+            timer[0] = next_beams(w);
+            break;
+        case 1: _create_wc = 1; break;
+        case 3: {
+            _dd += 128;
+            aim();
+            const int step = std::clamp(static_cast<int>(rt::approx_floor(_dd / 128)), 0, 6);
+            g.cc1 = kStepColour[step];
+            init_part__white_light_beam();
+            _create_wc = 0;
+            timer[1] = g.max_life1;
+            if (rt::approx_lt(_dd, 768))
+                timer[3] = w.frame_rate() * g.loop_time;
+            else
+                timer[4] = 2 * w.frame_rate() * g.loop_time;
+            break;
+        }
+        case 4:
+            if (rt::approx_lt(_r, 255)) {
+                _r += 1;
+                _g += 1;
+                _b += 1;
+                timer[4] = 1;
+            }
+            my_color = {static_cast<std::uint8_t>(_r), static_cast<std::uint8_t>(_g), static_cast<std::uint8_t>(_b)};
+            break;
+        case 2:
+            if (g.part_sys && g.pt_cand) g.part_sys->burst(g.pt_cand, w.screen_width() / 2, y, 10);
+            timer[2] = 1;
+            break;
+        default: break;
+    }
+}
+
+void body_white_light_med::on_key_release(rt::Key k) {
+    if (k == rt::Key::up) timer[4] = 1;
+}
+
+void body_white_light_med::on_draw(rt::Draw& d) {
+    draw_self(d);
+    d.sprite_ext(sprite, 0, x, y, image_xscale, image_yscale, 0, my_color, 1);
+    // The candle that carries the flame stands in front of the figure.
+    if (rt::approx_eq(G().meditation, 2)) {
+        static const rt::SpriteId candle = rt::spr("spr_candle");
+        d.sprite(candle, 0, world().screen_width() / 2, y);
+    }
+}
+
+void body_white_light_med::on_cleanup() { close_part_sys(world()); }
+
+void body_white_light_med::fields(rt::Fields& f) const {
+    f.add("_dd", _dd);
+    f.add("_dist", _dist);
+    f.add("_create_wc", _create_wc);
+    f.add("_r", _r);
+    f.add("_g", _g);
+    f.add("_b", _b);
+    f.add("my_color", my_color);
+}
+
+// --- cont_particle
+
+void cont_particle::on_create() {
+    init_part__white_light_beam();
+    open_part_sys(world());
+    timer[0] = 1;
+    timer[1] = 1;
+}
+
+void cont_particle::on_timer(int slot) {
+    GlobalState& g = G();
+    rt::World& w = world();
+    if (slot == 0) {
+        beams(w);
+        timer[0] = next_beams(w);
+    } else if (slot == 1) {
+        if (g.part_sys && g.pt_light_ring) g.part_sys->burst(g.pt_light_ring, w.screen_width() / 2, g.view_y, 1);
+        timer[1] = 60;
+    }
+}
+
+void cont_particle::on_cleanup() { close_part_sys(world()); }
+
+// --- body
+
+void body::on_create() {
+    sprite = rt::spr("spr_body");
+    G().max_life1 = (y + 380 - G().view_y) / 5;
+}
+
+// --- light_cont and light
+
+void light_cont::on_create() {
+    _creat_light = true;
+    timer[0] = 1;
+}
+
+void light_cont::on_timer(int slot) {
+    if (slot != 0 || !_creat_light) return;
+    rt::World& w = world();
+    w.create<light>(w.screen_width() / 2, G().view_y, depth);
+    timer[0] = 1;
+}
+
+void light_cont::fields(rt::Fields& f) const { f.add("_creat_light", _creat_light); }
+
+void light::on_create() {
+    rt::World& w = world();
+    sprite = rt::spr("spr_light_ray");
+    image_angle = 255 + w.random().real(30);
+    image_xscale = 0;
+    image_yscale = 0;
+    direction = image_angle;
+    speed = 2 + w.random().real(3);
+    image_alpha = 1;
+}
+
+void light::on_step() {
+    if (rt::approx_lt(image_xscale, 10)) image_xscale += 0.01;
+    image_yscale = image_xscale;
+    image_alpha -= 0.004;
+    if (rt::approx_le(image_alpha, 0)) {
+        rt::World& w = world();
+        image_alpha = 1;
+        image_xscale = image_yscale = 0;
+        x = w.screen_width() / 2;
+        y = G().view_y;
+        w.each<light_cont>([](light_cont& c) { c._creat_light = false; });
+    }
+}
+
+RT_REGISTER(body_white_light_med)
+RT_REGISTER(cont_particle)
+RT_REGISTER(body)
+RT_REGISTER(light_cont)
+RT_REGISTER(light)
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#include <memory>
+
+#include "app/core/global_state.hpp"
+#include "app/sessions/sessions.hpp"
+
+namespace app {
+
+namespace {
+
+using rt::ParticleType;
+
+std::shared_ptr<ParticleType> additive() {
+    auto t = std::make_shared<ParticleType>();
+    t->additive = true;
+    return t;
+}
+
+void life(ParticleType& t, double lo, double hi) {
+    t.life_min = lo;
+    t.life_max = hi;
+}
+
+void alpha(ParticleType& t, double a, double b, double c) {
+    t.alpha[0] = a;
+    t.alpha[1] = b;
+    t.alpha[2] = c;
+}
+
+void colours(ParticleType& t, rt::Colour a, rt::Colour b) {
+    t.colours = 2;
+    t.colour[0] = a;
+    t.colour[1] = b;
+    t.colour[2] = b;
+}
+
+void colours(ParticleType& t, rt::Colour a, rt::Colour b, rt::Colour c) {
+    t.colours = 3;
+    t.colour[0] = a;
+    t.colour[1] = b;
+    t.colour[2] = c;
+}
+
+void size(ParticleType& t, double lo, double hi, double incr) {
+    t.size_min = lo;
+    t.size_max = hi;
+    t.size_incr = incr;
+}
+
+void speed(ParticleType& t, double lo, double hi, double incr) {
+    t.speed_min = lo;
+    t.speed_max = hi;
+    t.speed_incr = incr;
+}
+
+void sprite(ParticleType& t, const char* name, bool stretch, bool random_frame) {
+    t.sprite = rt::spr(name);
+    t.animate = true;
+    t.stretch = stretch;
+    t.random_frame = random_frame;
+}
+
+constexpr rt::Colour kCream{250, 250, 200};
+constexpr rt::Colour kBlush{255, 200, 200};
+
+}  // namespace
+
+void init_part__white_light_beam() {
+    GlobalState& g = G();
+
+    auto beam = additive();
+    sprite(*beam, "spr_light", true, true);
+    life(*beam, g.max_life1, g.max_life1);
+    alpha(*beam, 0.2, 0.3, 0);
+    colours(*beam, rt::c_white, kCream, kBlush);
+    size(*beam, 0.8, 1, 0.004);
+    speed(*beam, 5, 5, 0);
+    beam->dir_min = beam->dir_max = 270;
+
+    auto ring = additive();
+    ring->shape = rt::Shape::flare;
+    life(*ring, g.max_life1, g.max_life1);
+    alpha(*ring, 1, 1, 0);
+    colours(*ring, rt::c_white, kCream, kBlush);
+    size(*ring, 1, 1, 0);
+    speed(*ring, 5, 5, 0.01);
+    ring->dir_min = ring->dir_max = 270;
+
+    auto core = additive();
+    core->shape = rt::Shape::flare;
+    life(*core, 100, 100);
+    alpha(*core, 1, 1, 0);
+    colours(*core, rt::c_white, g.cc1);
+    size(*core, 0, 1, 0.02);
+
+    auto cand = additive();
+    sprite(*cand, "spr_fire", false, false);
+    life(*cand, 100, 100);
+    alpha(*cand, 0, 0.05, 0);
+    colours(*cand, rt::c_aqua, rt::c_orange, rt::c_red);
+    size(*cand, 1, 2, -0.02);
+    speed(*cand, 0, 2, 0.1);
+    cand->dir_min = 85;
+    cand->dir_max = 95;
+    cand->dir_wiggle = 10;
+    cand->orient_min = cand->orient_max = 270;
+    cand->orient_wiggle = 1;
+    cand->orient_relative = true;
+
+    auto hand = additive();
+    sprite(*hand, "spr_hand_L", false, false);
+    life(*hand, 5, 10);
+    alpha(*hand, 0, 0.05, 0);
+    colours(*hand, rt::c_red, rt::c_orange, rt::c_purple);
+    size(*hand, 0.8, 1, 0.01);
+
+    g.pt_white_light_beam = beam;
+    g.pt_light_ring = ring;
+    g.pt_light_wc = core;
+    g.pt_cand = cand;
+    g.pt_hand = hand;
+}
+
+void init_part_chkra_clean() {
+    GlobalState& g = G();
+    auto t = additive();
+    t->shape = rt::Shape::flare;
+    life(*t, 150, 250);
+    alpha(*t, 0, 0.2, 0);
+    colours(*t, rt::c_white, g.cc1, g.cc1);
+    size(*t, 1, 2, 0.05);
+    t->orient_incr = 1;
+    g.pt_chkra_clean = t;
+}
+
+}  // namespace app

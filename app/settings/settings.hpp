@@ -1,0 +1,141 @@
+// The settings screen: music and bell choice, meditation length and bell interval with a
+// preview, the three volume sliders and the mute switch.
+#pragma once
+
+#include <string>
+
+#include "runtime/world.hpp"
+
+namespace app {
+
+// Text of a bell interval in seconds: "55 Sec", "3 Min", "1 Min 5 Sec".
+std::string interval_text(double seconds);
+
+// The panel of the four bars; lays out and creates the eight arrows.
+class frame_time : public rt::Instance {
+    RT_OBJECT(frame_time)
+public:
+    double X = 0, Y = 0, H = 0, W = 0;
+    void on_create() override;
+    void on_step() override;
+    void on_draw(rt::Draw& d) override;
+    void fields(rt::Fields& f) const override;
+};
+
+// One arrow of the panel: shows its left or right frame and changes a value on release.
+class settings_arrow : public rt::Instance {
+public:
+    void on_create() override;
+    void on_release() override;
+
+protected:
+    virtual bool right() const = 0;
+    virtual void change() = 0;
+};
+
+#define SETTINGS_ARROW(name, is_right)                 \
+    class name final : public settings_arrow {         \
+        RT_OBJECT(name)                                \
+        bool right() const override { return is_right; } \
+        void change() override;                        \
+    };
+SETTINGS_ARROW(sel_mus_left, false)
+SETTINGS_ARROW(sel_mus_right, true)
+SETTINGS_ARROW(sel_bell_left, false)
+SETTINGS_ARROW(sel_bell_right, true)
+SETTINGS_ARROW(med_time_down, false)
+SETTINGS_ARROW(med_time_up, true)
+SETTINGS_ARROW(loop_time_down, false)
+SETTINGS_ARROW(loop_time_up, true)
+#undef SETTINGS_ARROW
+
+// The preview button: music looped with a fade-in, the bell every interval.
+class play : public rt::Instance {
+    RT_OBJECT(play)
+public:
+    double _play = 1;  // 1: the bell timer re-arms itself after ringing
+    void on_create() override;
+    void on_timer(int slot) override;
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+    void fields(rt::Fields& f) const override;
+
+private:
+    void place();
+};
+
+// Places the three sliders and applies the stored volumes to their sounds.
+class frame_vol : public rt::Instance {
+    RT_OBJECT(frame_vol)
+public:
+    void on_create() override;
+    void on_draw(rt::Draw&) override {}
+};
+
+// A volume slider; the instance's x is its knob. The three differ in their gain and sound.
+class vol_slider : public rt::Instance {
+public:
+    double press = 0;  // 1 while being dragged
+    double bar_w = 0, xx = 0, yy = 0, my_vol = 0;
+    std::string txt;
+
+    void on_create() override;
+    void on_press() override;
+    void on_held_anywhere(double fx, double fy) override;
+    void on_release_anywhere(double fx, double fy) override;
+    void on_draw(rt::Draw& d) override;
+    void fields(rt::Fields& f) const override;
+
+protected:
+    virtual double& gain() const = 0;
+    virtual const std::string& sound() const = 0;
+    virtual double knob_x(double finger_x) const { return finger_x; }
+    virtual void released(bool was_dragged) { (void)was_dragged; }
+    double left() const { return xx - bar_w / 2; }
+};
+
+class vol_music_h final : public vol_slider {
+    RT_OBJECT(vol_music_h)
+    double& gain() const override;
+    const std::string& sound() const override;
+    double knob_x(double finger_x) const override;
+    void released(bool was_dragged) override;
+};
+
+class vol_bell_h final : public vol_slider {
+    RT_OBJECT(vol_bell_h)
+    double& gain() const override;
+    const std::string& sound() const override;
+    void released(bool was_dragged) override;
+};
+
+class vol_voice_h final : public vol_slider {
+    RT_OBJECT(vol_voice_h)
+    double& gain() const override;
+    const std::string& sound() const override;
+};
+
+// The mute switch: while on, the mixer's master gain is 0. Stored in music.ini.
+class mute : public rt::Instance {
+    RT_OBJECT(mute)
+public:
+    double _play = 0;  // 1: muted
+    void on_create() override;
+    void on_release() override;
+    void on_draw(rt::Draw& d) override;
+    void fields(rt::Fields& f) const override;
+
+private:
+    void place();
+};
+
+// On the launch screen: applies the stored mute state before any sound plays.
+class mute_apply : public rt::Instance {
+    RT_OBJECT(mute_apply)
+public:
+    void on_create() override;
+    void on_draw(rt::Draw&) override {}
+    void fields(rt::Fields& f) const override;
+};
+
+}  // namespace app

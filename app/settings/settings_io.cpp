@@ -1,0 +1,24 @@
+#include "app/settings/settings_io.hpp"
+
+#include "app/core/global_state.hpp"
+#include "app/sessions/sessions.hpp"
+
+namespace app {
+
+void store(rt::World& w, const IniKey& k, double v) { SettingsStore(w.store(), k.file).write(k, v); }
+
+void ring_bell(rt::Mixer& a) {
+    // The newly chosen bell has never had its gain set; bring it to vol_bell first.
+    a.set_gain(G().bell, G().vol_bell, 1);
+    a.play(G().bell, false);
+}
+
+void restart_countdown_now(rt::World& w) {
+    if (frame* f = w.first<frame>()) f->my_med_time = G().med_time;
+}
+
+void restart_countdown_next_frame(rt::World& w) {
+    if (frame* f = w.first<frame>()) f->timer[2] = 1;
+}
+
+}  // namespace app

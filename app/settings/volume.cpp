@@ -1,0 +1,164 @@
+// The volume sliders and the mute switch.
+#include <algorithm>
+#include <cmath>
+
+#include "app/core/draw_kit.hpp"
+#include "app/core/global_state.hpp"
+#include "app/settings/settings.hpp"
+#include "app/settings/settings_io.hpp"
+#include "runtime/json.hpp"
+
+namespace app {
+
+RT_REGISTER(frame_vol)
+RT_REGISTER(vol_music_h)
+RT_REGISTER(vol_bell_h)
+RT_REGISTER(vol_voice_h)
+RT_REGISTER(mute)
+RT_REGISTER(mute_apply)
+
+// --- frame_vol
+
+void frame_vol::on_create() {
+    GlobalState& g = G();
+    const double X = world().screen_width() / 2, Y = g.view_y + g.view_h / 4 - 64, H = g.view_h / 3;
+    world().create<vol_music_h>(X, Y - H / 4, depth - 1);
+    world().create<vol_bell_h>(X, Y, depth - 1);
+    world().create<vol_voice_h>(X, Y + H / 4, depth - 1);
+    rt::Mixer& a = world().audio();
+    a.set_gain(g.music, g.vol_mus);
+    a.set_gain(g.bell, g.vol_bell);
+    a.set_gain(g.voice, g.vol_voice);
+}
+
+// --- the sliders
+
+void vol_slider::on_create() {
+    static const rt::SpriteId spr = rt::spr("spr_vol_h");
+    sprite = spr;
+    image_speed = 0;
+    image_index = 0;
+    press = 0;
+    bar_w = G().view_w - 500;
+    xx = world().screen_width() / 2;
+    yy = y;
+    my_vol = gain() * 100;
+    x = left() + gain() * bar_w;
+    txt.assign(1, object_name() == vol_music_h::kName ? 'M' : object_name() == vol_bell_h::kName ? 'B' : 'V');
+}
+
+void vol_slider::on_press() {
+    if (!G().pause) press = 1;
+}
+
+void vol_slider::on_held_anywhere(double fx, double) {
+    if (press != 1) return;
+    x = knob_x(fx);
+    my_vol = std::clamp(100 * (x - left()) / bar_w, 0.0, 100.0);
+    gain() = my_vol / 100;
+    world().audio().set_gain(sound(), gain(), 1);
+}
+
+void vol_slider::on_release_anywhere(double fx, double fy) {
+    const bool dragged = press == 1;
+    // The finger may lift away from where it was last seen moving.
+    if (dragged) on_held_anywhere(fx, fy);
+    press = 0;
+    released(dragged);
+}
+
+void vol_slider::on_draw(rt::Draw& d) {
+    static const rt::SpriteId back = rt::spr("spr_vol_back2"), box = rt::spr("spr_vol_box");
+    const double L = left();
+    x = std::clamp(x, L, L + bar_w);
+    my_vol = std::clamp(my_vol, 0.0, 100.0);
+    draw_sprite_3part_h(d, back, 0, xx, yy, bar_w + 280);
+    draw_sprite_3part_h(d, sprite, 2, xx, yy, bar_w);
+    const rt::SpriteInfo& si = rt::sprite_info(sprite);
+    const double fill = std::clamp(x - L, 0.0, bar_w);
+    if (fill > 0) d.sprite_stretched(sprite, 1, L, y - 32, fill, si.height);
+    d.sprite(box, 0, L - 80, yy);
+    d.sprite(box, 0, L + bar_w + 80, yy);
+    draw_24(d);
+    d.set_colour(rt::c_lime);
+    d.text(L + bar_w + 80, yy, rt::num_text(rt::approx_floor(my_vol)));
+    d.text(L - 80, yy, txt);
+    d.sprite(sprite, 0, x, y);
+}
+
+void vol_slider::fields(rt::Fields& f) const {
+    f.add("press", press);
+    f.add("bar_w", bar_w);
+    f.add("xx", xx);
+    f.add("yy", yy);
+    f.add("my_vol", my_vol);
+    f.add("txt", txt);
+}
+
+double& vol_music_h::gain() const { return G().vol_mus; }
+const std::string& vol_music_h::sound() const { return G().music; }
+double vol_music_h::knob_x(double fx) const { return std::floor(fx); }
+// One slider stores all three volumes, on every release on the screen.
+void vol_music_h::released(bool) {
+    SettingsStore s(world().store(), keys::data_ini);
+    s.write(keys::vol_mus, G().vol_mus);
+    s.write(keys::vol_bell, G().vol_bell);
+    s.write(keys::vol_voice, G().vol_voice);
+}
+
+double& vol_bell_h::gain() const { return G().vol_bell; }
+const std::string& vol_bell_h::sound() const { return G().bell; }
+void vol_bell_h::released(bool dragged) {
+    if (dragged) world().audio().play(G().bell, false);
+}
+
+double& vol_voice_h::gain() const { return G().vol_voice; }
+const std::string& vol_voice_h::sound() const { return G().voice; }
+
+// --- mute
+
+namespace {
+double stored_mute(rt::World& w) { return SettingsStore(w.store(), keys::music_ini).read(keys::data_music); }
+void apply_mute(rt::World& w, double muted) { w.audio().set_master_gain(muted == 1 ? 0 : 1); }
+}  // namespace
+
+void mute::place() {
+    // Top right, level with the countdown on the left.
+    x = G().view_x + G().view_w - 96;
+    y = G().view_y + 72;
+}
+
+void mute::on_create() {
+    static const rt::SpriteId spr = rt::spr("spr_mute");
+    sprite = spr;
+    place();
+    image_speed = 0;
+    _play = stored_mute(world());
+    image_index = _play;
+    apply_mute(world(), _play);
+}
+
+void mute::on_release() {
+    _play = _play == 1 ? 0 : 1;
+    image_index = _play;
+    apply_mute(world(), _play);
+    store(world(), keys::data_music, _play);
+}
+
+void mute::on_draw(rt::Draw& d) {
+    place();
+    image_index = _play == 0 ? 0 : 1;
+    draw_self(d);
+}
+
+// The master gain is what the switch acts on; listed so a run can show it.
+void mute::fields(rt::Fields& f) const {
+    f.add("_play", _play);
+    f.add("master_gain", world().audio().master_gain());
+}
+
+void mute_apply::on_create() { apply_mute(world(), stored_mute(world())); }
+
+void mute_apply::fields(rt::Fields& f) const { f.add("master_gain", world().audio().master_gain()); }
+
+}  // namespace app

@@ -1,0 +1,141 @@
+// Interstitial pacing over counted seconds, through the script driver, and the gate's
+// no-network path in process.
+#include <gtest/gtest.h>
+
+#include "app/ads/ads.hpp"
+#include "app/core/global_state.hpp"
+#include "app/core/menu_buttons.hpp"
+#include "app/core/notices.hpp"
+#include "scenario.hpp"
+#include "test_core_fixture.hpp"
+
+namespace {
+
+using scenario::App;
+using scenario::Json;
+
+// Main-menu buttons, in screen units.
+const char* kTapMeditation = "tap 480 490\n";
+const char* kTapOpenChakra = "tap 480 350\n";
+
+// A data folder whose introduction flag is already off, so launches go to the main menu.
+struct Launched : App {
+    Launched() { write_file("rate.ini", "[help]\nshow=1\n"); }
+};
+
+const Json& g(const Json* state) { return (*state)["global"]; }
+
+TEST(AdsPacing, CountsSecondsOnScreensWithABackControlAndStopsAt65) {
+    Launched app;
+    auto r = app.run("frames 185\nstate\nframes 60\nstate\nframes 3355\nstate\nframes 600\nstate\n");
+    auto s = r.states();
+    EXPECT_EQ(g(s[0])["ads_counter"].num(), 3);  // the launch screen counts too
+    EXPECT_EQ(g(s[1])["ads_counter"].num(), 3);  // the new screen's counter restarts its second
+    EXPECT_EQ(g(s[2])["ads_counter"].num(), 59);
+    EXPECT_EQ(g(s[3])["ads_counter"].num(), 65);
+    EXPECT_EQ((*s[3])["ads"]["shown"].num(), 0);  // no gate on the main menu
+}
+
+TEST(AdsPacing, AfterAMinuteTheGateShowsTheNoticeThenTheInterstitial) {
+    Launched app;
+    auto r = app.run(std::string("frames 3610\nstate\n") + kTapMeditation +
+                     "state\ntexts\nframes 59\nstate\nframes 1\nstate\nframes 1\nstate\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto s = r.states();
+    EXPECT_EQ(g(s[0])["ads_counter"].num(), 60);
+    EXPECT_TRUE((*s[0])["ads"]["loaded"].flag());
+
+    EXPECT_EQ((*s[1])["screen"].str(), "rm_med_menu");
+    EXPECT_TRUE(g(s[1])["pause"].flag());
+    EXPECT_EQ(g(s[1])["ads_counter"].num(), 0);
+    const Json* notice = scenario::instance(*s[1], "msg_ads");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ((*notice)["depth"].num(), -1000);
+    EXPECT_TRUE(scenario::has_text(*r.texts()[0], "Ads are Loading##Please Wait!"));
+
+    EXPECT_EQ((*s[2])["ads"]["shown"].num(), 0);  // one second of notice first
+    EXPECT_EQ((*s[3])["ads"]["shown"].num(), 1);
+    EXPECT_EQ(scenario::instance(*s[3], "msg_ads"), nullptr);
+    EXPECT_FALSE(g(s[3])["pause"].flag());
+    EXPECT_LE(g(s[3])["ads_counter"].num(), 1);
+    EXPECT_EQ(g(s[4])["ads_counter"].num(), g(s[3])["ads_counter"].num() + 1);  // counting resumes at once
+}
+
+TEST(AdsPacing, FiftyNineSecondsAndASecondGateShowNothing) {
+    Launched app;
+    auto r = app.run(std::string("frames 3590\n") + kTapMeditation + "state\nframes 120\nstate\n");
+    auto s = r.states();
+    EXPECT_EQ((*s[0])["screen"].str(), "rm_med_menu");
+    EXPECT_EQ(g(s[0])["ads_counter"].num(), 59);
+    EXPECT_EQ(scenario::instance(*s[0], "msg_ads"), nullptr);
+    EXPECT_FALSE(g(s[0])["pause"].flag());
+    EXPECT_EQ((*s[1])["ads"]["shown"].num(), 0);
+
+    // The shown interstitial closes by itself after five seconds.
+    r = app.run(std::string("frames 3610\n") + kTapMeditation +
+                "frames 400\nkey back\nframes 2\n" + kTapMeditation + "state\nframes 120\nstate\n");
+    s = r.states();
+    EXPECT_EQ((*s[0])["screen"].str(), "rm_med_menu");
+    EXPECT_EQ(scenario::instance(*s[0], "msg_ads"), nullptr);
+    EXPECT_EQ((*s[1])["ads"]["shown"].num(), 1);
+}
+
+// Mend: leaving during the ad notice must not leave `pause` set for the next screens.
+TEST(AdsPacing, LeavingDuringTheNoticeReleasesPause) {
+    Launched app;
+    auto r = app.run(std::string("frames 3610\n") + kTapMeditation + "key back\nframes 2\nstate\n" +
+                     "frames 5\n" + kTapOpenChakra + "state\n");
+    auto s = r.states();
+    EXPECT_EQ((*s[0])["screen"].str(), "rm_main_menu");
+    EXPECT_FALSE(g(s[0])["pause"].flag());
+    EXPECT_EQ((*s[0])["ads"]["shown"].num(), 0);
+    EXPECT_EQ((*s[1])["screen"].str(), "rm_chakra_open_menu");
+}
+
+TEST(AdsSetup, IdentifiersByOperatingSystem) {
+    for (const char* os : {"android", "ios"}) {
+        Launched app;
+        app.os = os;
+        auto r = app.run("frames 2\nstate\n");
+        const Json* a = scenario::instance(*r.states().back(), "ads");
+        ASSERT_NE(a, nullptr);
+        const bool android = std::string(os) == "android";
+        EXPECT_EQ((*a)["fields"]["APP_ID"].str(), android ? STILLPOINT_ADS_APP_ID_ANDROID : STILLPOINT_ADS_APP_ID_IOS);
+        EXPECT_EQ((*a)["fields"]["BANNER_ID"].str(),
+                  android ? STILLPOINT_ADS_BANNER_ID_ANDROID : STILLPOINT_ADS_BANNER_ID_IOS);
+        EXPECT_EQ((*a)["fields"]["INTERSTITIAL_ID"].str(),
+                  android ? STILLPOINT_ADS_INTERSTITIAL_ID_ANDROID : STILLPOINT_ADS_INTERSTITIAL_ID_IOS);
+    }
+}
+
+TEST(AdsSetup, WithoutAnAdNetworkTheLaunchStillRoutesAndTheInsetStaysZero) {
+    Launched app;
+    app.extra = {"--ads", "none"};
+    auto r = app.run("frames 185\nstate\nframes 1\nstate\n");
+    auto s = r.states();
+    EXPECT_EQ((*s[0])["screen"].str(), "rm_start");
+    EXPECT_EQ((*s[1])["screen"].str(), "rm_main_menu");
+    EXPECT_EQ(g(s[1])["banner_h"].num(), 0);
+    EXPECT_EQ(g(s[1])["h"].num(), 0);
+}
+
+// Mend: the gate's no-network notice holds `pause` only while its screen lasts.
+TEST(AdsGate, NoNetworkNoticeHoldsTheMenuUntilItIsLeft) {
+    core_test::CoreWorld cw;
+    cw.device.net = false;
+    cw.start(app::rm_med_menu);
+    cw.frames(2);
+    EXPECT_TRUE(app::G().pause);
+    auto* n = cw.first<app::msg_no_internet>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->depth, -1000);
+    auto* b = cw.first<app::btn_med_simple>();
+    cw.tap(b->x, b->y);
+    EXPECT_EQ(cw.screen(), app::rm_med_menu);  // menu buttons wait while it shows
+    cw.back();
+    cw.frames(1);
+    EXPECT_EQ(cw.screen(), app::rm_main_menu);
+    EXPECT_FALSE(app::G().pause);
+}
+
+}  // namespace

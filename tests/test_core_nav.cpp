@@ -1,0 +1,332 @@
+// Navigation in process: the back table from every screen, the menu buttons, the chakra
+// session's exit, the settings screen's return, the fade of the bottom controls, the inset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/global_state.hpp"
+#include "app/core/menu_buttons.hpp"
+#include "app/core/navigation.hpp"
+#include "app/core/screens.hpp"
+#include "test_audio_wav.hpp"
+#include "test_core_fixture.hpp"
+
+namespace {
+
+using namespace app;
+using core_test::CoreWorld;
+
+rt::Instance* find(CoreWorld& cw, std::string_view object) {
+    for (const auto& in : cw.world->instances())
+        if (in->alive() && in->object_name() == object) return in.get();
+    return nullptr;
+}
+
+void tap_object(CoreWorld& cw, std::string_view object) {
+    rt::Instance* in = find(cw, object);
+    ASSERT_NE(in, nullptr) << object;
+    cw.tap(in->x, in->y);
+}
+
+constexpr rt::ScreenId kEnd = -2, kStay = rt::kNoScreen;
+
+TEST(CoreBack, TableFromEveryScreen) {
+    struct Case {
+        rt::ScreenId from, to;
+    } cases[] = {
+        {rm_start, kEnd},
+        {rm_main_menu, kEnd},
+        {rm_help, rm_main_menu},
+        {rm_rate_it, rm_main_menu},
+        {rm_update, kStay},
+        {rm_contact, rm_main_menu},
+        {rm_chakra_open_menu, rm_main_menu},
+        {rm_med_menu, rm_main_menu},
+        {rm_reiki_14_pt, rm_main_menu},
+        {rm_reiki_24_pt, rm_main_menu},
+        {rm_int_record, rm_main_menu},
+        {rm_intuition, rm_int_record},
+        {rm_meditation, rm_med_menu},
+        {rm_breathing_settings, rm_med_menu},
+        {rm_breathing, rm_med_menu},
+        // No screen with a back control came before: the main menu.
+        {rm_settings, rm_main_menu},
+    };
+    for (const Case& c : cases) {
+        CoreWorld cw;
+        cw.write_file("data.ini", "[msg]\nshow=1\n");
+        cw.start(c.from);
+        const std::string name(cw.world->screen_name(c.from));
+        cw.frames(10);
+        cw.back();
+        EXPECT_EQ(cw.screen(), c.from) << name << ": the action waits one frame";
+        EXPECT_FALSE(cw.ended()) << name;
+        cw.frames(1);
+        if (c.to == kEnd) {
+            EXPECT_TRUE(cw.ended()) << name;
+        } else {
+            ASSERT_FALSE(cw.ended()) << name;
+            EXPECT_EQ(cw.screen(), c.to == kStay ? c.from : c.to) << name;
+        }
+    }
+}
+
+TEST(CoreBack, TouchAndKeyInOneFrameGiveOneAction) {
+    CoreWorld cw;
+    cw.start(rm_meditation);
+    cw.frames(2);
+    auto* b = cw.first<backspace>();
+    cw.world->queue_press(b->x, b->y);
+    cw.frames(1);
+    cw.world->queue_release(b->x, b->y);
+    cw.world->queue_key(rt::Key::back);
+    cw.frames(2);
+    EXPECT_EQ(cw.screen(), rm_med_menu);
+    cw.frames(3);
+    EXPECT_EQ(cw.screen(), rm_med_menu);
+}
+
+TEST(CoreBack, SettingsReturnsToTheScreenItWasOpenedFrom) {
+    CoreWorld cw;
+    cw.start(rm_meditation);
+    cw.frames(2);
+    tap_object(cw, "setting");
+    ASSERT_EQ(cw.screen(), rm_settings);
+    EXPECT_EQ(G().pre_room, rm_meditation);
+    cw.frames(5);
+    cw.back();
+    cw.frames(1);
+    EXPECT_EQ(cw.screen(), rm_meditation);
+}
+
+TEST(CoreBack, ScoreBoardOverlayClosesBeforeLeaving) {
+    CoreWorld cw;
+    cw.write_file("data.ini", "[msg]\nshow=1\n");
+    cw.start(rm_int_record);
+    cw.frames(2);
+    G().pause = true;
+    G()._reset = true;
+    cw.back();
+    cw.frames(1);
+    EXPECT_EQ(cw.screen(), rm_int_record);
+    EXPECT_FALSE(G().pause);
+    EXPECT_FALSE(G()._reset);
+    cw.back();
+    cw.frames(1);
+    EXPECT_EQ(cw.screen(), rm_main_menu);
+}
+
+TEST(CoreMenus, EveryButtonOpensItsScreenAndBackReturns) {
+    struct Case {
+        rt::ScreenId menu;
+        const char* button;
+        rt::ScreenId opens, back_to;
+    } cases[] = {
+        {rm_main_menu, "btn_open_chkra", rm_chakra_open_menu, rm_main_menu},
+        {rm_main_menu, "btn_med_menu", rm_med_menu, rm_main_menu},
+        {rm_main_menu, "btn_reiki_14pt", rm_reiki_14_pt, rm_main_menu},
+        {rm_main_menu, "btn_reiki_24pt", rm_reiki_24_pt, rm_main_menu},
+        {rm_main_menu, "btn_intiuition", rm_int_record, rm_main_menu},
+        {rm_main_menu, "btn_contact", rm_contact, rm_main_menu},
+        {rm_main_menu, "help", rm_help, rm_main_menu},
+        {rm_med_menu, "btn_med_white_light", rm_meditation, rm_med_menu},
+        {rm_med_menu, "btn_med_candle", rm_meditation, rm_med_menu},
+        {rm_med_menu, "btn_med_simple", rm_meditation, rm_med_menu},
+        {rm_med_menu, "btn_breathing", rm_breathing_settings, rm_med_menu},
+        {rm_med_menu, "setting", rm_settings, rm_med_menu},
+        {rm_chakra_open_menu, "setting", rm_settings, rm_chakra_open_menu},
+    };
+    for (const Case& c : cases) {
+        CoreWorld cw;
+        cw.write_file("data.ini", "[msg]\nshow=1\n");
+        cw.start(c.menu);
+        cw.frames(2);
+        tap_object(cw, c.button);
+        EXPECT_EQ(cw.screen(), c.opens) << c.button;
+        cw.frames(10);
+        G().pause = false;  // whatever overlay the opened screen shows first
+        cw.back();
+        cw.frames(1);
+        EXPECT_EQ(cw.screen(), c.back_to) << c.button;
+    }
+}
+
+TEST(CoreMenus, MeditationButtonsChooseTheMode) {
+    const char* buttons[] = {"btn_med_white_light", "btn_med_candle", "btn_med_simple"};
+    for (int mode = 1; mode <= 3; ++mode) {
+        CoreWorld cw;
+        cw.start(rm_med_menu);
+        cw.frames(2);
+        tap_object(cw, buttons[mode - 1]);
+        EXPECT_EQ(cw.screen(), rm_meditation);
+        EXPECT_EQ(G().meditation, mode);
+    }
+}
+
+TEST(CoreMenus, ChakraButtonsAndTheirLabels) {
+    const char* buttons[] = {"btn_01red", "btn_02orange", "btn_03yellow", "btn_04green",
+                             "btn_05blue", "btn_06indigo", "btn_07purple"};
+    const char* names[] = {"Root", "Sacral", "Solar", "Heart", "Throat", "Third Eye", "Crown"};
+    const char* sanskrit[] = {"Muladhar", "Svadhishthana", "Manipura", "Anahata", "Vishuddha", "Ajna", "Sahasrara"};
+    for (int k = 1; k <= 7; ++k) {
+        CoreWorld cw;
+        cw.start(rm_chakra_open_menu);
+        cw.frames(2);
+        auto* b = dynamic_cast<chakra_button*>(find(cw, buttons[k - 1]));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->txt, names[k - 1]);
+        EXPECT_EQ(b->txt2, sanskrit[k - 1]);
+        G().pause = true;  // chakra buttons do not wait for it
+        cw.tap(b->x, b->y);
+        EXPECT_EQ(cw.screen(), rm_chakra_open) << buttons[k - 1];
+        EXPECT_EQ(G().chakra, k);
+        EXPECT_FALSE(G().med_all_chk);
+    }
+}
+
+TEST(CoreMenus, OpenChakraWaitsWhilePaused) {
+    CoreWorld cw;
+    cw.start(rm_main_menu);
+    cw.frames(2);
+    G().pause = true;
+    tap_object(cw, "btn_open_chkra");
+    EXPECT_EQ(cw.screen(), rm_main_menu);
+    G().pause = false;
+    tap_object(cw, "btn_open_chkra");
+    EXPECT_EQ(cw.screen(), rm_chakra_open_menu);
+}
+
+TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
+    CoreWorld cw;
+    cw.start(rm_main_menu);
+    cw.frames(2);
+    const rt::DrawList& dl = cw.world->draw().list();
+    const rt::SpriteId panel = rt::spr("spr_btn_mm");
+    int panels = 0;
+    for (const rt::DrawCmd& c : dl.cmds) {
+        if (c.kind == rt::CmdKind::sprite_stretched && c.sprite == panel) {
+            ++panels;
+            EXPECT_EQ(c.w, 576);
+            EXPECT_EQ(c.h, 128);
+        }
+        if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Open & Clean Chakra") {
+            EXPECT_EQ(c.colour, rt::c_lime);
+            EXPECT_EQ(rt::font_info(c.font).name, "fnt_30_cent_goth_b");
+        }
+        if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Intuition Test") {
+            EXPECT_EQ(c.colour, (rt::Colour{255, 100, 255}));
+        }
+        if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Contact Us") {
+            EXPECT_EQ(c.colour, rt::c_white);
+        }
+    }
+    EXPECT_EQ(panels, 6);
+}
+
+TEST(CoreChakraExit, ReturnsByTheSessionKindAndFadesTheMusic) {
+    struct Case {
+        rt::ScreenId menu;
+        const char* button;
+        bool all;
+    } cases[] = {{rm_chakra_open_menu, "btn_04green", false}, {rm_med_menu, "btn_clean_all_chk", true}};
+    for (const Case& c : cases) {
+        CoreWorld cw;
+        G().med_all_chk = true;  // the clean-all button clears it when created
+        if (!c.all) G().med_all_chk = false;
+        cw.start(c.menu);
+        cw.frames(2);
+        EXPECT_FALSE(G().med_all_chk);
+        tap_object(cw, c.button);
+        ASSERT_EQ(cw.screen(), rm_chakra_open);
+        EXPECT_EQ(G().med_all_chk, c.all);
+        cw.frames(200);
+        const std::string music = G().music;
+        fixture::write_wav(cw.dir / (music + ".wav"), std::vector<double>(4800, 0.1));
+        cw.mixer.add_sound_folder(cw.dir);
+        cw.mixer.play(music, true);
+        cw.mixer.set_gain(music, 1);
+        cw.back();
+        cw.frames(1);
+        EXPECT_EQ(cw.screen(), rm_chakra_open) << "the exit comes one frame after the action";
+        cw.frames(1);
+        EXPECT_EQ(cw.screen(), c.all ? rm_med_menu : rm_chakra_open_menu);
+        cw.frames(190);
+        EXPECT_NEAR(cw.mixer.gain(music), 0, 1e-6);
+        EXPECT_TRUE(cw.mixer.playing(music));
+    }
+}
+
+TEST(CoreChakraExit, FadesTheMusicOverThreeSeconds) {
+    CoreWorld cw;
+    cw.start(rm_chakra_open);
+    cw.frames(2);
+    const std::string music = G().music;
+    fixture::write_wav(cw.dir / (music + ".wav"), std::vector<double>(4800, 0.1));
+    cw.mixer.add_sound_folder(cw.dir);
+    cw.mixer.play(music, true);
+    cw.mixer.set_gain(music, 1);
+    // The exit on its own, before the next screen's objects touch the music.
+    cw.first<backspace>()->on_timer(9);
+    for (int i = 0; i < 90; ++i) cw.mixer.advance_frame(60);
+    EXPECT_NEAR(cw.mixer.gain(music), 0.5, 0.02);
+    EXPECT_TRUE(cw.mixer.playing(music));
+    cw.frames(1);
+    EXPECT_EQ(cw.screen(), rm_chakra_open_menu);
+}
+
+TEST(CoreFade, BottomControlsFadeOnPracticeScreensOnly) {
+    for (rt::ScreenId s : {rm_chakra_open, rm_meditation, rm_reiki_14_pt, rm_reiki_24_pt, rm_breathing}) {
+        CoreWorld cw;
+        cw.start(s);
+        auto* b = cw.first<backspace>();
+        auto* st = cw.first<setting>();
+        cw.frames(300);
+        EXPECT_EQ(b->image_alpha, 1);
+        cw.frames(10);
+        EXPECT_NEAR(b->image_alpha, 0.8, 1e-9);
+        EXPECT_NEAR(st->image_alpha, 0.8, 1e-9);
+        cw.frames(45);
+        EXPECT_LE(b->image_alpha, 1e-9);
+        EXPECT_LE(st->image_alpha, 1e-9);
+        // A touch anywhere brings them back and restarts the wait.
+        cw.tap(480, 300);
+        EXPECT_EQ(b->image_alpha, 1);
+        EXPECT_EQ(st->image_alpha, 1);
+        cw.frames(290);
+        EXPECT_EQ(b->image_alpha, 1);
+        cw.frames(100);
+        // Faded, it still answers.
+        const rt::ScreenId parent = backspace::parent(s);
+        cw.tap(b->x, b->y);
+        cw.frames(2);
+        EXPECT_EQ(cw.screen(), s == rm_chakra_open ? rm_chakra_open_menu : parent);
+    }
+    CoreWorld cw;
+    cw.start(rm_med_menu);
+    cw.frames(600);
+    EXPECT_EQ(cw.first<backspace>()->image_alpha, 1);
+    EXPECT_EQ(cw.first<setting>()->image_alpha, 1);
+}
+
+TEST(CoreSetting, RoundsTheMeditationTimeDown) {
+    CoreWorld cw;
+    G().med_time = 21.7;
+    cw.start(rm_med_menu);
+    EXPECT_EQ(G().med_time, 21);
+    EXPECT_EQ(cw.first<setting>()->room_go, rm_settings);
+}
+
+TEST(CoreView, InsetFollowsTheBannerFiveFramesAfterEachScreenStarts) {
+    CoreWorld cw;
+    G().h = 7;
+    G().banner_h = 100;
+    cw.start(rm_main_menu);
+    cw.frames(4);
+    EXPECT_EQ(G().h, 7);
+    cw.frames(1);
+    EXPECT_NEAR(G().h, 100 * G().view_ratio, 1e-12);
+    auto* b = cw.first<backspace>();
+    EXPECT_NEAR(b->y, G().view_y + G().view_h - 64 - G().h, 1e-9);
+}
+
+}  // namespace

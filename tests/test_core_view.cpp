@@ -1,0 +1,73 @@
+// Fitting the view to portrait, square and landscape displays, and the controls kept above
+// the banner, through the script driver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenario.hpp"
+
+namespace {
+
+using scenario::App;
+using scenario::Json;
+
+TEST(CoreView, FittingByDisplayShape) {
+    struct Case {
+        const char* display;
+        double view_x, view_y, view_w, view_h, port_w, port_h, ratio;
+    } cases[] = {
+        {"640x960", 0, 0, 960, 1440, 640, 960, 1.5},  // 2:3 keeps the canvas
+        {"1280x1920", 0, 0, 960, 1440, 1280, 1920, 0.75},
+        {"1080x1920", 0, 720 - 960 * 16.0 / 9 / 2, 960, 1706, 1080, 1920, 1706.0 / 1920},
+        {"1536x2048", 480 - 540, 0, 1080, 1440, 1536, 2048, 1440.0 / 2048},
+        {"1440x1440", -240, 0, 1440, 1440, 1440, 1440, 1},  // square counts as portrait
+        // The size is rounded down but the position comes from the unrounded width.
+        {"1000x1333", 480 - 1440 / (1333.0 / 1000) / 2, 0, 1080, 1440, 1000, 1333, 1440.0 / 1333},
+        {"1920x1080", 0, 0, 960, 1440, 960, 1440, 1440.0 / 1080},  // landscape: canvas and surface
+    };
+    for (const Case& c : cases) {
+        App app;
+        app.display = c.display;
+        auto r = app.run("frames 1\nstate\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const Json& s = *r.states().back();
+        const Json& g = s["global"];
+        EXPECT_NEAR(g["view_x"].num(), c.view_x, 1e-9) << c.display;
+        EXPECT_NEAR(g["view_y"].num(), c.view_y, 1e-9) << c.display;
+        EXPECT_EQ(g["view_w"].num(), c.view_w) << c.display;
+        EXPECT_EQ(g["view_h"].num(), c.view_h) << c.display;
+        EXPECT_NEAR(g["view_ratio"].num(), c.ratio, 1e-12) << c.display;
+        const Json* cam = scenario::instance(s, "cam_view_reset");
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ((*cam)["fields"]["port_w"].num(), c.port_w) << c.display;
+        EXPECT_EQ((*cam)["fields"]["port_h"].num(), c.port_h) << c.display;
+    }
+}
+
+TEST(CoreView, BottomControlsSitAboveTheBanner) {
+    for (const char* display : {"1080x1920", "1536x2048"}) {
+        App app;
+        app.display = display;
+        app.write_file("rate.ini", "[help]\nshow=1\n");
+        auto r = app.run(scenario::to_main_menu() + "frames 10\nstate\n");
+        const Json& s = *r.states().back();
+        ASSERT_EQ(s["screen"].str(), "rm_main_menu");
+        const Json& g = s["global"];
+        const double disp_w = std::stod(display);
+        const double banner = std::round(disp_w * 50 / 360);
+        EXPECT_EQ(s["ads"]["banner_h"].num(), banner);
+        EXPECT_EQ(g["banner_h"].num(), banner);
+        EXPECT_NEAR(g["h"].num(), banner * g["view_ratio"].num(), 1e-9);
+        const double bottom = g["view_y"].num() + g["view_h"].num() - 64 - g["h"].num();
+        const Json* back = scenario::instance(s, "backspace");
+        const Json* help = scenario::instance(s, "help");
+        ASSERT_TRUE(back && help);
+        EXPECT_NEAR((*back)["x"].num(), g["view_x"].num() + 128, 1e-9);
+        EXPECT_NEAR((*back)["y"].num(), bottom, 1e-9);
+        EXPECT_NEAR((*help)["x"].num(), g["view_x"].num() + g["view_w"].num() - 128, 1e-9);
+        EXPECT_NEAR((*help)["y"].num(), bottom, 1e-9);
+        EXPECT_EQ((*back)["depth"].num(), -1000);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Sprite and font registries, the simulated ad network and text layout help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/ad_network.hpp"
+#include "runtime/assets.hpp"
+#include "runtime/draw.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void svg(const fs::path& dir, const std::string& name, const std::string& root_attrs) {
+    std::ofstream(dir / (name + ".svg")) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                         << root_attrs << "><rect stroke-width=\"3\" width=\"1\" height=\"1\"/></svg>\n";
+}
+
+}  // namespace
+
+TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
+    char tmpl[] = "/tmp/stillpoint-spr-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    svg(dir, "tst_one", "width=\"120\" height=\"80\" data-origin=\"10 70\"");
+    svg(dir, "tst_centred", "width=\"50px\" height=\"30px\"");
+    svg(dir, "tst_boxed", "viewBox=\"0 0 40 20\"");
+    for (int i : {0, 1, 2, 10, 3, 4, 5, 6, 7, 8, 9}) svg(dir, "tst_anim_" + std::to_string(i), "width=\"8\" height=\"8\"");
+    svg(dir, "tst_chk_04", "width=\"9\" height=\"9\"");  // a number in the name, not a frame
+    std::ofstream(dir / "tst_broken.svg") << "not svg at all";
+    rt::load_sprites(dir);
+
+    const rt::SpriteInfo& one = rt::sprite_info(rt::spr("tst_one"));
+    EXPECT_EQ(one.width, 120);
+    EXPECT_EQ(one.height, 80);
+    EXPECT_EQ(one.xorig, 10);
+    EXPECT_EQ(one.yorig, 70);
+    const rt::SpriteInfo& c = rt::sprite_info(rt::spr("tst_centred"));
+    EXPECT_EQ(c.width, 50);
+    EXPECT_EQ(c.xorig, 25);
+    EXPECT_EQ(c.yorig, 15);
+    EXPECT_EQ(rt::sprite_info(rt::spr("tst_boxed")).width, 40);
+
+    const rt::SpriteId anim = rt::spr("tst_anim");
+    ASSERT_EQ(rt::sprite_frames(anim), 11);
+    EXPECT_EQ(rt::sprite_info(anim).frames[2].filename(), "tst_anim_2.svg");
+    EXPECT_EQ(rt::sprite_info(anim).frames[10].filename(), "tst_anim_10.svg");  // numeric, not text order
+    EXPECT_EQ(rt::sprite_frames(rt::spr("tst_chk_04")), 1);
+    EXPECT_EQ(rt::sprite_name(rt::spr("tst_chk_04")), "tst_chk_04");
+
+    // Unknown or unreadable art: a 64 x 64 placeholder that still draws and touches.
+    const rt::SpriteInfo& missing = rt::sprite_info(rt::spr("tst_broken"));
+    EXPECT_EQ(missing.width, 64);
+    EXPECT_TRUE(missing.frames.empty());
+    EXPECT_EQ(rt::spr("tst_broken"), rt::spr("tst_broken"));
+    fs::remove_all(dir);
+}
+
+TEST(Fonts, SizeAndWeightComeFromTheName) {
+    const rt::FontInfo& b = rt::font_info(rt::font("fnt_30_cent_goth_b"));
+    EXPECT_EQ(b.size, 30);
+    EXPECT_TRUE(b.bold);
+    const rt::FontInfo& r = rt::font_info(rt::font("fnt_22_cent_goth"));
+    EXPECT_EQ(r.size, 22);
+    EXPECT_FALSE(r.bold);
+    EXPECT_EQ(rt::font("fnt_30_cent_goth_b"), rt::font("fnt_30_cent_goth_b"));
+}
+
+TEST(TextLayout, HashIsALineBreakForWidthAndHeight) {
+    rt::Draw d;
+    d.set_font(rt::font("fnt_20_tst"));
+    const double one = d.text_width("abcd");
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(d.text_width("ab#abcd#a"), one);
+    EXPECT_EQ(d.text_height("a#b#c"), 3 * d.text_height("a"));
+}
+
+TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {
+    auto ads = rt::make_simulated_ads(1080, 60);
+    ads->create_banner(0, true);
+    ads->request_interstitial();
+    EXPECT_EQ(ads->banner_height(), 0);  // nothing before initialise
+    ads->initialise();
+    ads->create_banner(0, true);
+    EXPECT_EQ(ads->banner_height(), 150);  // round(1080 * 50 / 360)
+    auto narrow = rt::make_simulated_ads(1000, 60);
+    narrow->initialise();
+    narrow->create_banner(0, true);
+    EXPECT_EQ(narrow->banner_height(), 139);  // 138.9 rounded
+
+    ads->request_interstitial();
+    for (int i = 0; i < 179; ++i) ads->step();
+    EXPECT_FALSE(ads->interstitial_loaded());
+    ads->request_interstitial();  // a second request does not restart the wait
+    ads->step();
+    EXPECT_TRUE(ads->interstitial_loaded());
+
+    ads->show_interstitial();
+    EXPECT_TRUE(ads->interstitial_showing());
+    EXPECT_FALSE(ads->interstitial_loaded());
+    EXPECT_EQ(ads->shown_count(), 1);
+    for (int i = 0; i < 299; ++i) ads->step();
+    EXPECT_TRUE(ads->interstitial_showing());
+    ads->step();
+    EXPECT_FALSE(ads->interstitial_showing());  // 5 seconds
+
+    ads->show_interstitial();  // nothing loaded: nothing shown
+    EXPECT_EQ(ads->shown_count(), 1);
+    ads->request_interstitial();
+    for (int i = 0; i < 180; ++i) ads->step();
+    ads->show_interstitial();
+    ads->tap();
+    EXPECT_FALSE(ads->interstitial_showing());
+    EXPECT_EQ(ads->shown_count(), 2);
+
+    auto none = rt::make_no_ads();
+    none->initialise();
+    none->create_banner(0, true);
+    none->request_interstitial();
+    for (int i = 0; i < 400; ++i) none->step();
+    EXPECT_EQ(none->banner_height(), 0);
+    EXPECT_FALSE(none->interstitial_loaded());
+}

@@ -19,6 +19,8 @@ struct Expected {
     Kind kind;
 };
 
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.name; }
+
 std::vector<Expected> expected_sounds() {
     std::vector<Expected> out;
     auto two = [](int i) { return (i < 10 ? "0" : "") + std::to_string(i); };

@@ -306,11 +306,17 @@ Json answer_and_commit(Live& live, bool right, std::mt19937& rng) {
     return answered;
 }
 
+// Taps the first instance of an object where it stands now.
+void tap_on(Live& live, const std::string& object) {
+    const Json st = live.state();
+    const Json* in = find(st, object);
+    if (!in) throw std::runtime_error("no " + object);
+    live.tap((*in)["x"].num(), (*in)["y"].num());
+}
+
 // Taps NEXT and runs to the next question's set-up.
 void tap_next(Live& live) {
-    const Json st = live.state();
-    const Json* n = find(st, "next");
-    live.tap((*n)["x"].num(), (*n)["y"].num());
+    tap_on(live, "next");
     live.frames(2);
 }
 
@@ -452,15 +458,13 @@ TEST(Intuition, RepeatKeepsTheKindAndShowsItsLabelFor120Frames) {
     EXPECT_TRUE(gb(st, "same_type"));
     EXPECT_EQ((*find(st, "onoff"))["image_index"].num(), 0);
     live.frames(60);
-    t = find(live.state(), "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());  // off again; the label's 120 frames restart
+    tap_on(live, "onoff");  // off again; the label's 120 frames restart
     live.frames(119);
     EXPECT_TRUE(scenario::has_text(live.texts(), "Repeat"));
     live.frames(1);
     EXPECT_FALSE(scenario::has_text(live.texts(), "Repeat"));
     EXPECT_FALSE(gb(live.state(), "same_type"));
-    t = find(live.state(), "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());
+    tap_on(live, "onoff");
     ASSERT_TRUE(gb(live.state(), "same_type"));
 
     live.frames(intu::kFirstQuestion);
@@ -472,8 +476,7 @@ TEST(Intuition, RepeatKeepsTheKindAndShowsItsLabelFor120Frames) {
         EXPECT_EQ(g(st, "quiz_type"), 6);
         EXPECT_EQ(intu::fields(st, "int_quiz")["_txt_q"].str(), kQuestions[6]);
     }
-    t = find(st, "onoff");
-    live.tap((*t)["x"].num(), (*t)["y"].num());
+    tap_on(live, "onoff");
     answer_and_commit(live, true, rng);
     tap_next(live);
     EXPECT_NE(g(live.state(), "quiz_type"), 6);
@@ -522,7 +525,8 @@ std::string header_percent(Live& live) {
     const double ww = intu::fields(st, "int_quiz")["_ww"].num();
     const double px = (*find(st, "int_quiz"))["x"].num() + ww / 2 - 128, py = g(st, "view_y") + 84;
     std::string found = "<none>";
-    for (const auto& t : live.texts()["texts"].a)
+    const Json tx = live.texts();
+    for (const auto& t : tx["texts"].a)
         if (std::fabs(t["x"].num() - px) < 0.01 && std::fabs(t["y"].num() - py) < 0.01) found = t["text"].str();
     return found;
 }
@@ -660,6 +664,68 @@ TEST(Intuition, LongDriveOfRandomAnswersKeepsCountersConsistentAndStored) {
     }
     EXPECT_EQ(kinds.size(), 7u);
     EXPECT_FALSE(live.ended());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Intuition, ArmedControlsCommitOnceOnTheFirstReleaseOnOne) {
+    scenario::App app;
+    Live live(app);
+    const Json open = first_question(app, live, quiz_ini(3));
+    Json st;
+    const auto cases = scenario::instances(open, "int_bcase");
+    ASSERT_EQ(cases.size(), 3u);
+    const double box = g(open, "ans_box");
+    const Json* hit = nullptr;
+    const Json* miss = nullptr;
+    for (const Json* c : cases) ((*c)["fields"]["_my_num"].num() == box ? hit : miss) = c;
+    // Armed, then the finger slides away: no answer yet.
+    live.press((*miss)["x"].num(), (*miss)["y"].num());
+    live.frames(1);
+    live.release(100, 1200);
+    live.frames(1);
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 0);
+    const double armed = (*miss)["fields"]["_my_num"].num();
+    EXPECT_TRUE((*find(st, "int_bcase", [&](const Json& f) { return f["_my_num"].num() == armed; }))["fields"]["press"].flag());
+    // A second control is armed and answers; the first release on it wins.
+    live.tap((*hit)["x"].num(), (*hit)["y"].num());
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_TRUE(gb(st, "ans_result"));
+    live.frames(10);
+    live.release((*miss)["x"].num(), (*miss)["y"].num());
+    live.frames(1);
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_EQ(g(st, "int_score"), 1);
+    EXPECT_TRUE(gb(st, "ans_result"));
+    // The commit still comes 30 frames after the answering release.
+    live.frames(30 - 12);
+    EXPECT_EQ(intu::fields(live.state(), "int_quiz")["_draw_tic"].num(), 0);
+    live.frames(1);
+    EXPECT_EQ(intu::fields(live.state(), "int_quiz")["_draw_tic"].num(), 1);
+}
+
+TEST(Intuition, ACardChosenBeforeItsFaceShowsIsAMiss) {
+    scenario::App app;
+    Live live(app);
+    Json st = first_question(app, live, quiz_ini(4));
+    const double face = intu::fields(st, "card")["_my_img_index"].num();
+    const Json* c = find(st, "card_ans", [&](const Json& f) { return f["_num"].num() == face; });
+    ASSERT_NE(c, nullptr);
+    live.frames(5);
+    live.tap((*c)["x"].num(), (*c)["y"].num());
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_FALSE(gb(st, "ans_result"));
+    // Its face shows from the 22nd frame after the set-up on, and the hidden card turns over.
+    live.frames(40);
+    st = live.state();
+    EXPECT_EQ((*find(st, "card_ans", [&](const Json& f) { return f["_num"].num() == face; }))["image_index"].num(), face);
+    EXPECT_EQ((*find(st, "card"))["image_index"].num(), face);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "scenario.hpp"
 
 namespace intu {
@@ -49,7 +51,10 @@ public:
         in_ = ::fdopen(to_child[1], "w");
         out_ = ::fdopen(from_child[0], "r");
     }
-    ~Live() { finish(); }
+    ~Live() {
+        // A crash or a sanitizer report in the app shows as its exit code.
+        if (const int code = finish(); code != 0) ADD_FAILURE() << "the app exited with code " << code;
+    }
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
 

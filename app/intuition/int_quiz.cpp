@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <string>
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/settings_store.hpp"
 #include "app/intuition/intuition.hpp"
 #include "runtime/world.hpp"
 
@@ -40,19 +40,9 @@ void refill(std::vector<double>& list, int from, int to, rt::Random& rnd) {
 int_quiz* quiz_ctl(rt::World& w) { return w.first<int_quiz>(); }
 
 void store_quiz_scores(rt::World& w) {
-    GlobalState& g = G();
-    rt::IniStore& s = w.store();
-    s.open("data.ini");
-    s.write_real("quiz", "quiz", g.quiz_type);
-    s.write_real("score", "score", g.int_score);
-    for (int c = 1; c <= 7; ++c) s.write_real("score", "scr" + std::to_string(c), g.score_n(c));
-    s.write_real("try", "try", g.int_try);
-    for (int c = 1; c <= 7; ++c) s.write_real("try", "try" + std::to_string(c), g.try_n(c));
-    s.write_real("score", "td_score", g.int_td_score);
-    for (int c = 1; c <= 7; ++c) s.write_real("score", "td_scr" + std::to_string(c), g.td_score_n(c));
-    s.write_real("try", "td_try", g.int_td_try);
-    for (int c = 1; c <= 7; ++c) s.write_real("try", "td_try" + std::to_string(c), g.td_try_n(c));
-    s.close();
+    SettingsStore s(w.store(), keys::data_ini);
+    s.write(keys::quiz, G().quiz_type);
+    write_counters(s);
 }
 
 // --- int_quiz

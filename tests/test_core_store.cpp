@@ -30,7 +30,7 @@ TEST(CoreStore, RangeRules) {
         {keys::time_med, inf, 21},  {keys::vol_mus, 1.7, 1},     {keys::vol_bell, -0.2, 0},
         {keys::vol_voice, 0.35, 0.35}, {keys::vol_mus, -inf, 0.7}, {keys::update_month, 13, 0},
         {keys::help_show, 2, 0},    {keys::help_show, 1, 1},     {keys::try_key(3), -1, 0},
-        {keys::td_score_key(0), 12, 12}, {keys::air_holdin, 0, 3}, {keys::rate_count, 41, 41},
+        {keys::td_score_key(0), 12, 12}, {keys::air_holdin, 0, 2}, {keys::rate_count, 41, 41},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sanitise(c.key, c.stored), c.read) << c.key.section << "/" << c.key.key << " = " << c.stored;

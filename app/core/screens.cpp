@@ -111,7 +111,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"body", 480, 1728, 10},
         {"ch_open", 480, 2064, 0},
         // intuition
@@ -149,7 +149,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"body_white_light_med", 480, 760, 0},
         // intuition
         // scoreboard
@@ -164,7 +164,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"light_cont", 480, 0, 50},
         {"body_reiki", 480, 540, 0},
         // intuition
@@ -180,7 +180,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"light_cont", 480, 0, 50},
         {"body_reiki", 480, 540, 0},
         // intuition
@@ -197,7 +197,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"set_rm_cont", 0, 0, 0},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"breathing_setting", 480, 720, 0},
         // intuition
         // scoreboard
@@ -212,7 +212,7 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        {"session_bg", 0, 0, 1000},
+        {"menu_bg", 0, 0, 10000},
         {"breathing_body", 480, 720, 0},
         // intuition
         // scoreboard

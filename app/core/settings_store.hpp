@@ -54,11 +54,12 @@ IniKey score_key(int i);     // score, scr1..scr7
 IniKey td_try_key(int i);    // td_try, td_try1..td_try7
 IniKey td_score_key(int i);  // td_score, td_scr1..td_scr7
 
-// breath.ini
-inline constexpr IniKey air_in{breath_ini, "air", "in", 3, 1, kInf};
-inline constexpr IniKey air_holdin{breath_ini, "air", "holdin", 3, 1, kInf};
-inline constexpr IniKey air_out{breath_ini, "air", "out", 3, 1, kInf};
-inline constexpr IniKey air_holdout{breath_ini, "air", "holdout", 3, 1, kInf};
+// breath.ini: a phase shorter than the minus buttons' least, 2 s, reads as 2 (a hold of 0
+// would arm a timer that never fires)
+inline constexpr IniKey air_in{breath_ini, "air", "in", 3, 2, kInf, false, true};
+inline constexpr IniKey air_holdin{breath_ini, "air", "holdin", 3, 2, kInf, false, true};
+inline constexpr IniKey air_out{breath_ini, "air", "out", 3, 2, kInf, false, true};
+inline constexpr IniKey air_holdout{breath_ini, "air", "holdout", 3, 2, kInf, false, true};
 
 // music.ini
 inline constexpr IniKey data_music{music_ini, "data", "music", 0, 0, 1, true};

@@ -1,8 +1,7 @@
-#include <algorithm>
-
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
+#include "app/core/settings_store.hpp"
 #include "app/sessions/sessions.hpp"
 #include "runtime/json.hpp"
 
@@ -10,22 +9,17 @@ namespace app {
 
 namespace {
 
-constexpr const char* kBreathIni = "breath.ini";
-constexpr const char* kKeys[4] = {"in", "holdin", "out", "holdout"};
+constexpr const IniKey* kKeys[4] = {&keys::air_in, &keys::air_holdin, &keys::air_out, &keys::air_holdout};
 constexpr const char* kLabels[4] = {"Breathe In", "Hold In", "Breathe Out", "Hold Out"};
 constexpr double kRowOffset[4] = {-192, -64, 64, 192};
-// The least a minus tap reaches; a shorter phase (a hold of 0 arms no timer) would stall.
-constexpr double kLeast = 2;
+// The least a minus tap reaches.
+constexpr double kLeast = keys::air_in.lo;
 
 }  // namespace
 
 Breath read_breath(rt::World& w) {
-    rt::IniStore& ini = w.store();
-    ini.open(kBreathIni);
-    double v[4];
-    for (int i = 0; i < 4; ++i) v[i] = std::max(kLeast, ini.read_real("air", kKeys[i], 3));
-    ini.close();
-    return {v[0], v[1], v[2], v[3]};
+    SettingsStore s(w.store(), keys::breath_ini);
+    return {s.read(*kKeys[0]), s.read(*kKeys[1]), s.read(*kKeys[2]), s.read(*kKeys[3])};
 }
 
 // --- breathing_setting
@@ -52,11 +46,9 @@ double* breathing_setting::row_at(double py) {
 }
 
 void breathing_setting::store() {
-    rt::IniStore& ini = world().store();
-    ini.open(kBreathIni);
+    SettingsStore s(world().store(), keys::breath_ini);
     const double v[4] = {_in, _hold_in, _out, _hold_out};
-    for (int i = 0; i < 4; ++i) ini.write_real("air", kKeys[i], v[i]);
-    ini.close();
+    for (int i = 0; i < 4; ++i) s.write(*kKeys[i], v[i]);
 }
 
 void breathing_setting::on_release_anywhere(double px, double py) {

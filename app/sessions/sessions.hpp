@@ -49,13 +49,6 @@ void init_part_chkra_clean();
 
 namespace app {
 
-// The practice screens' backdrop: a deep night gradient over the whole view.
-class session_bg : public rt::Instance {
-    RT_OBJECT(session_bg)
-public:
-    void on_draw(rt::Draw& d) override;
-};
-
 class ch_open : public rt::Instance {
     RT_OBJECT(ch_open)
 public:

@@ -1,0 +1,99 @@
+// The heaviest practice screens at their busiest: one logic frame with its draw list (headless,
+// what the app itself costs a frame) beside the 16.67 ms budget, and the same frame rendered
+// at 1080 x 1920 by the software renderer that makes the screenshots.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/sdl/renderer.hpp"
+
+#define STILLPOINT_SOURCE_DIR (std::filesystem::path(__FILE__).parent_path().parent_path().string())
+#include "tests/test_sessions_fixture.hpp"
+
+namespace {
+
+using sessions_test::SessionWorld;
+constexpr double kBudgetMs = 1000.0 / 60;
+
+enum class Heavy { candle, white_light, all_chakras, reiki_rays };
+
+// A world on the screen, run until its effect is at its densest; the limit never runs out.
+struct Busy {
+    SessionWorld s;
+    explicit Busy(Heavy h) {
+        app::G().med_time = 1e6;
+        switch (h) {
+            case Heavy::candle:
+                app::G().meditation = 2;
+                s.start(app::rm_meditation);
+                s.frames(300);
+                break;
+            case Heavy::white_light:
+                // Steps every 5 s; at the root the beams live longest, so most are alive.
+                app::G().meditation = 1;
+                app::G().loop_time = 5;
+                s.start(app::rm_meditation);
+                s.frames(6 * 300 + 600);
+                break;
+            case Heavy::all_chakras:
+                app::G().med_all_chk = true;
+                s.start(app::rm_chakra_open);
+                s.frames(600);
+                break;
+            case Heavy::reiki_rays:
+                s.start(app::rm_reiki_24_pt);
+                s.frames(600);
+                break;
+        }
+    }
+};
+
+void BM_screen_frame(benchmark::State& state, Heavy h) {
+    Busy b(h);
+    using clock = std::chrono::steady_clock;
+    clock::duration spent{};
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        b.s.world->frame();
+        spent += clock::now() - t0;
+        benchmark::DoNotOptimize(b.s.world->draw().list().cmds.data());
+    }
+    const double ms = std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
+    state.counters["pct_of_budget"] = 100 * ms / kBudgetMs;
+    state.counters["particles"] = app::G().part_sys ? static_cast<double>(app::G().part_sys->count()) : 0;
+    state.counters["instances"] = static_cast<double>(b.s.world->instances().size());
+}
+BENCHMARK_CAPTURE(BM_screen_frame, candle, Heavy::candle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_screen_frame, white_light, Heavy::white_light)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_screen_frame, all_chakras, Heavy::all_chakras)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_screen_frame, reiki_rays, Heavy::reiki_rays)->Unit(benchmark::kMicrosecond);
+
+// The frame's draw list through the software renderer at the display's size.
+void BM_screen_render(benchmark::State& state, Heavy h) {
+    Busy b(h);
+    constexpr int kW = 1080, kH = 1920;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        platform::Renderer r(sdl);
+        const rt::View v = b.s.world->view();
+        const platform::FrameView fv{{v.x, v.y, v.w, v.h}, kW, kH, kW, kH, 0, false};
+        const rt::DrawList& list = b.s.world->draw().list();
+        r.frame(list, fv, kW, kH);  // rasterises the art once, as the first screenshot would
+        for (auto _ : state) {
+            r.frame(list, fv, kW, kH);
+            SDL_RenderFlush(sdl);
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK_CAPTURE(BM_screen_render, candle, Heavy::candle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screen_render, white_light, Heavy::white_light)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screen_render, all_chakras, Heavy::all_chakras)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screen_render, reiki_rays, Heavy::reiki_rays)->Unit(benchmark::kMillisecond);
+
+}  // namespace

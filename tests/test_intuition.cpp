@@ -282,7 +282,7 @@ TEST_P(EachKind, AnswerRaisesCountersAtOnceAndTheCommitStoresThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
+INSTANTIATE_TEST_SUITE_P(IntuitionKinds, EachKind,
                          ::testing::Values(KindCase{2, true}, KindCase{2, false}, KindCase{3, true},
                                            KindCase{3, false}, KindCase{4, true}, KindCase{4, false},
                                            KindCase{5, true}, KindCase{5, false}, KindCase{6, true},

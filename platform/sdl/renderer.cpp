@@ -35,6 +35,10 @@ SDL_Colour sdl_colour(rt::Colour c, double alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * 255))};
 }
 
+// Nearest whole pixel. Edges that are equal but for float rounding (a stretched piece's end and
+// the next piece's start, often on a half pixel) must land on the same one.
+double to_pixel(double v) { return std::round(std::round(v * 1024) / 1024); }
+
 double smoothstep(double e0, double e1, double x) {
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
@@ -362,10 +366,10 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
                           static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
             // On whole pixels: the pieces of a panel share edges, and fractional shared edges
             // leave seams (the software rasteriser drops the pixels on them).
-            double x0 = std::round(m_.out_x(c.x + (l - c.sx) * c.xscale));
-            double y0 = std::round(m_.out_y(c.y + (t - c.sy) * c.yscale));
-            double x1 = std::round(m_.out_x(c.x + (r - c.sx) * c.xscale));
-            double y1 = std::round(m_.out_y(c.y + (b - c.sy) * c.yscale));
+            double x0 = to_pixel(m_.out_x(c.x + (l - c.sx) * c.xscale));
+            double y0 = to_pixel(m_.out_y(c.y + (t - c.sy) * c.yscale));
+            double x1 = to_pixel(m_.out_x(c.x + (r - c.sx) * c.xscale));
+            double y1 = to_pixel(m_.out_y(c.y + (b - c.sy) * c.yscale));
             const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                                  static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1),
                                  static_cast<float>(x0), static_cast<float>(y1)};

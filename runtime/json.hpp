@@ -1,6 +1,7 @@
 // Minimal JSON writer for the script driver's lines and objects' field listings.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ public:
     explicit Fields(std::string& out) : out_(out) {}
     void add(std::string_view name, double v);
     void add(std::string_view name, int v) { add(name, static_cast<double>(v)); }
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    void add(std::string_view name, T v) {
+        add(name, static_cast<double>(v));
+    }
     void add(std::string_view name, bool v);
     void add(std::string_view name, std::string_view v);
     void add(std::string_view name, const char* v) { add(name, std::string_view(v)); }

@@ -173,12 +173,38 @@ TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
         draw.sprite_part_ext(id, 0, 0, 0, 20, 30, x, y, 1, 1, rt::c_white, 1);
         draw.sprite_part_ext(id, 0, 20, 0, 60, 30, x + 20, y, 3.7, 1, rt::c_white, 1);
     }
+    // Whole images edge to edge: stretched, then scaled about their centres.
+    for (int i = 0; i < 20; ++i) {
+        double x = 600 + i * 0.97, y = 830 + i * 40;
+        draw.sprite_stretched(id, 0, x, y, 20.3, 30);
+        draw.sprite_stretched(id, 0, x + 20.3, y, 50.7, 30);
+        draw.sprite_ext(id, 0, x + 121, y + 15, 1, 0.3, 0, rt::c_white, 1);
+        draw.sprite_ext(id, 0, x + 221, y + 15, 1, 0.3, 0, rt::c_white, 1);
+    }
+    // A middle stretched to meet a right cap: equal edges but for float rounding, on half pixels.
+    for (int i = 0; i < 20; ++i) {
+        double w = 200 + 37 * i, y = 10 + i * 40, k = (w - 40) / 60;
+        draw.sprite_part_ext(id, 0, 20, 0, 60, 30, 500, y, k, 1, rt::c_white, 1);
+        draw.sprite_part_ext(id, 0, 80, 0, 20, 30, 480 + w - 20, y, 1, 1, rt::c_white, 1);
+    }
     Shot s = shoot(draw.list(), fv);
     for (int i = 0; i < 40; ++i) {
         double x = 10 + i * 0.97, y = 10 + i * 40;
         int row = static_cast<int>((y + 15) * 1.125);
         int from = static_cast<int>(std::ceil(x * 1.125)) + 1, to = static_cast<int>((x + 20 + 222) * 1.125) - 1;
         for (int col = from; col < to; ++col) ASSERT_EQ(px(s, col, row), rt::c_white) << "offset " << i << ", column " << col;
+    }
+    for (int i = 0; i < 20; ++i) {
+        double x = 600 + i * 0.97, y = 830 + i * 40;
+        int row = static_cast<int>((y + 15) * 1.125);
+        for (int col = static_cast<int>(x * 1.125) + 2; col < static_cast<int>((x + 271) * 1.125) - 1; ++col)
+            ASSERT_EQ(px(s, col, row), rt::c_white) << "whole images " << i << ", column " << col;
+    }
+    for (int i = 0; i < 20; ++i) {
+        double w = 200 + 37 * i, y = 10 + i * 40;
+        int row = static_cast<int>((y + 15) * 1.125);
+        for (int col = 565; col < std::min(1079, static_cast<int>((480 + w) * 1.125) - 1); ++col)
+            ASSERT_EQ(px(s, col, row), rt::c_white) << "width " << w << ", column " << col;
     }
 }
 

@@ -56,6 +56,7 @@ TEST(Json, EscapesAndFields) {
     f.add("s", std::string_view("a\"b\\c\nd\x01 \xc3\xa9"));
     f.add("n", 0.1 + 0.2);
     f.add("i", 42);
+    f.add("z", std::size_t{7});
     f.add("nan", std::nan(""));
     f.add("t", true);
     f.add("c", rt::c_orange);
@@ -64,7 +65,7 @@ TEST(Json, EscapesAndFields) {
     f.add_raw("raw", "{\"k\":[]}");
     out += '}';
     EXPECT_EQ(out,
-              "{\"s\":\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\",\"n\":0.30000000000000004,\"i\":42,\"nan\":null,"
+              "{\"s\":\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\",\"n\":0.30000000000000004,\"i\":42,\"z\":7,\"nan\":null,"
               "\"t\":true,\"c\":[255,160,64],\"v\":[1,2.5],\"none\":null,\"raw\":{\"k\":[]}}");
 }
 

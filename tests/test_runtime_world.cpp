@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "runtime_fixture.hpp"
 
@@ -427,4 +429,28 @@ TEST_F(WorldTest, BlendModeIsRecordedOnEachCommand) {
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_EQ(cmds[0].blend, rt::Blend::add);
     EXPECT_EQ(cmds[1].blend, rt::Blend::normal);
+}
+
+TEST_F(WorldTest, ImagesAnimateAtTheirSpeedAndWrapBothWays) {
+    char tmpl[] = "/tmp/stillpoint-anim-XXXXXX";
+    const std::filesystem::path dir = ::mkdtemp(tmpl);
+    for (int i = 0; i < 4; ++i)
+        std::ofstream(dir / ("tst_spin_" + std::to_string(i) + ".svg")) << "<svg width=\"10\" height=\"10\"></svg>";
+    rt::load_sprites(dir);
+    std::filesystem::remove_all(dir);
+    auto* fwd = probe("fwd");
+    auto* back = probe("back");
+    auto* still = probe("still");
+    fwd->sprite = back->sprite = still->sprite = rt::spr("tst_spin");
+    fwd->image_speed = 0.5;
+    back->image_speed = -1;
+    still->image_speed = 0;
+    still->image_index = 2;
+    frames(3);
+    EXPECT_DOUBLE_EQ(fwd->image_index, 1.5);
+    EXPECT_DOUBLE_EQ(back->image_index, 1);  // 0 -> 3 -> 2 -> 1
+    frames(5);
+    EXPECT_DOUBLE_EQ(fwd->image_index, 0);  // 4 frames of sub-images, then round again
+    EXPECT_DOUBLE_EQ(still->image_index, 2);
+    EXPECT_EQ(world.frame_rate(), 60);
 }

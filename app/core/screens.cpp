@@ -244,6 +244,7 @@ void add_screens(rt::World& w) {
         // sessions
         {"frame", 0, 0, -500},
         // intuition
+        {"menu_bg", 0, 0, 10000},
         {"int_quiz", 480, 400, 0},
         // scoreboard
         // settings

@@ -23,12 +23,6 @@ const char* question_text(int kind) {
     }
 }
 
-// A whole kind number 2..8, or 0.
-int kind_of(double v) {
-    const double r = rt::approx_floor(v);
-    return (rt::approx_eq(v, r) && r >= 2 && r <= 8) ? static_cast<int>(r) : 0;
-}
-
 void refill(std::vector<double>& list, int from, int to, rt::Random& rnd) {
     list.clear();
     for (int i = from; i <= to; ++i) list.push_back(i);
@@ -38,6 +32,11 @@ void refill(std::vector<double>& list, int from, int to, rt::Random& rnd) {
 }  // namespace
 
 int_quiz* quiz_ctl(rt::World& w) { return w.first<int_quiz>(); }
+
+int quiz_kind(double v) {
+    const double r = rt::approx_floor(v);
+    return (rt::approx_eq(v, r) && r >= 2 && r <= 8) ? static_cast<int>(r) : 0;
+}
 
 void store_quiz_scores(rt::World& w) {
     SettingsStore s(w.store(), keys::data_ini);
@@ -97,7 +96,7 @@ void int_quiz::on_create() {
 void int_quiz::on_timer(int slot) {
     if (slot == 0) {
         _draw_txt = false;
-        if (int k = kind_of(G().quiz_type)) timer[k] = 1;
+        if (int k = quiz_kind(G().quiz_type)) timer[k] = 1;
     } else if (slot >= 2 && slot <= 8) {
         set_up(slot);
     } else if (slot == 11) {

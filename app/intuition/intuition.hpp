@@ -48,6 +48,8 @@ private:
 
 // The controller of the screen, or nullptr.
 int_quiz* quiz_ctl(rt::World& w);
+// A whole quiz kind 2..8, or 0 for anything else.
+int quiz_kind(double v);
 // Writes quiz_type and the 32 counters to data.ini in one opening.
 void store_quiz_scores(rt::World& w);
 

@@ -133,44 +133,31 @@ void breathing_body::on_create() {
 
 void breathing_body::ring_bell() { world().audio().play(G().bell, false); }
 
+void breathing_body::breathe(int slot, const char* txt, double secs, double grow, int hold_slot) {
+    if (_bell) {
+        _bell = false;
+        ring_bell();
+    }
+    _breath_txt = txt;
+    if (rt::approx_lt(_time, secs * 60)) {
+        _time += 1;
+        _scale += grow * 96 / (secs * 60);
+        timer[slot] = 1;
+    } else {
+        _bell = true;
+        _time = 0;
+        timer[hold_slot] = 1;
+    }
+}
+
 void breathing_body::on_timer(int slot) {
     switch (slot) {
-        case 2:
-            if (_bell) {
-                _bell = false;
-                ring_bell();
-            }
-            _breath_txt = "#Breathe#In";
-            if (rt::approx_lt(_time, _in * 60)) {
-                _time += 1;
-                _scale += 96 / (_in * 60);
-                timer[2] = 1;
-            } else {
-                _bell = true;
-                _time = 0;
-                timer[3] = 1;
-            }
-            break;
+        case 2: breathe(2, "#Breathe#In", _in, 1, 3); break;
         case 3:
             _breath_txt = "Hold";
             timer[4] = _hold_in * 60;
             break;
-        case 4:
-            if (_bell) {
-                _bell = false;
-                ring_bell();
-            }
-            _breath_txt = "#Breathe#Out";
-            if (rt::approx_lt(_time, _out * 60)) {
-                _time += 1;
-                _scale -= 96 / (_out * 60);
-                timer[4] = 1;
-            } else {
-                _bell = true;
-                _time = 0;
-                timer[5] = 1;
-            }
-            break;
+        case 4: breathe(4, "#Breathe#Out", _out, -1, 5); break;
         case 5:
             _breath_txt = "Hold";
             timer[2] = _hold_out * 60;

@@ -175,6 +175,8 @@ public:
 
 private:
     void ring_bell();
+    // One frame of breathing in (grow 1) or out (grow -1) over secs; then the hold's slot.
+    void breathe(int slot, const char* txt, double secs, double grow, int hold_slot);
 };
 
 class set_rm_cont : public rt::Instance {

@@ -35,6 +35,10 @@ SDL_Colour sdl_colour(rt::Colour c, double alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * 255))};
 }
 
+// Nearest whole pixel. Edges that are equal but for float rounding (a stretched piece's end and
+// the next piece's start, often on a half pixel) must land on the same one.
+double to_pixel(double v) { return std::round(std::round(v * 1024) / 1024); }
+
 double smoothstep(double e0, double e1, double x) {
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
@@ -167,6 +171,7 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r), fonts_(Fonts::get()) {
     if (SDL_GetRendererInfo(r_, &info) == 0) {
         max_tex_w_ = info.max_texture_width;
         max_tex_h_ = info.max_texture_height;
+        snap_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -257,8 +262,14 @@ void Renderer::copy_ex(SDL_Texture* t, const SDL_FRect& src, double ax, double a
     // The image spans anchor + (off + [0, size]) * scale, then turns about the anchor.
     double x0 = ax + offx * xs, x1 = ax + (offx + w) * xs;
     double y0 = ay + offy * ys, y1 = ay + (offy + h) * ys;
-    SDL_FRect dst{static_cast<float>(std::min(x0, x1)), static_cast<float>(std::min(y0, y1)),
-                  static_cast<float>(std::fabs(x1 - x0)), static_cast<float>(std::fabs(y1 - y0))};
+    double left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (snap_ && angle == 0) {
+        // The software renderer truncates the rectangle's corner and size separately, which
+        // opens one-pixel gaps between images laid edge to edge.
+        left = to_pixel(left), right = to_pixel(right), top = to_pixel(top), bottom = to_pixel(bottom);
+    }
+    SDL_FRect dst{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left),
+                  static_cast<float>(bottom - top)};
     SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w), static_cast<int>(src.h)};
     SDL_SetTextureBlendMode(t, blend_);
     int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
@@ -320,8 +331,10 @@ void Renderer::ring_strip(double cx, double cy, double ky, const std::vector<std
 
 void Renderer::fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col) {
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
-    SDL_FRect f{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
-                static_cast<float>(std::fabs(x2 - x1)), static_cast<float>(std::fabs(y2 - y1))};
+    // Whole pixels, so that rectangles laid edge to edge neither gap nor overlap.
+    double l = to_pixel(std::min(x1, x2)), r = to_pixel(std::max(x1, x2));
+    double t = to_pixel(std::min(y1, y2)), b = to_pixel(std::max(y1, y2));
+    SDL_FRect f{static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
     SDL_RenderFillRectF(r_, &f);
 }
 
@@ -362,10 +375,10 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
                           static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
             // On whole pixels: the pieces of a panel share edges, and fractional shared edges
             // leave seams (the software rasteriser drops the pixels on them).
-            double x0 = std::round(m_.out_x(c.x + (l - c.sx) * c.xscale));
-            double y0 = std::round(m_.out_y(c.y + (t - c.sy) * c.yscale));
-            double x1 = std::round(m_.out_x(c.x + (r - c.sx) * c.xscale));
-            double y1 = std::round(m_.out_y(c.y + (b - c.sy) * c.yscale));
+            double x0 = to_pixel(m_.out_x(c.x + (l - c.sx) * c.xscale));
+            double y0 = to_pixel(m_.out_y(c.y + (t - c.sy) * c.yscale));
+            double x1 = to_pixel(m_.out_x(c.x + (r - c.sx) * c.xscale));
+            double y1 = to_pixel(m_.out_y(c.y + (b - c.sy) * c.yscale));
             const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                                  static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1),
                                  static_cast<float>(x0), static_cast<float>(y1)};

@@ -75,6 +75,7 @@ private:
     std::vector<Atlas> atlases_;  // by sprite id
     double atlas_ppu_ = 0;        // the ppu the atlases were made for
     int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
+    bool snap_ = false;  // unturned images on whole pixels (the software renderer)
     std::array<SDL_Texture*, 5> shapes_{};
     SDL_Texture* placeholder_ = nullptr;
     std::unordered_map<std::string, TextTex> texts_;

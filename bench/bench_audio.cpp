@@ -12,19 +12,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string name(int i) {
+    std::string n = "s";
+    n += std::to_string(i);
+    return n;
+}
+
 void BM_mixer_frame(benchmark::State& state) {
-    fs::path dir = fs::temp_directory_path() / ("stillpoint_bench_audio_" + std::to_string(::getpid()));
+    std::string tag = "stillpoint_bench_audio_";
+    tag += std::to_string(::getpid());
+    fs::path dir = fs::temp_directory_path() / tag;
     fs::create_directories(dir);
     for (int i = 0; i < 8; ++i) {
         // Seven short sounds decoded at first play; one long enough to stream.
         int frames = i == 7 ? 11 * 48000 : 48000 + 977 * i;
         std::vector<double> s(static_cast<std::size_t>(frames) * 2);
         for (int k = 0; k < frames; ++k) s[2 * k] = s[2 * k + 1] = 0.1 * std::sin(k * 0.01 * (i + 1));
-        fixture::write_wav(dir / ("s" + std::to_string(i) + ".wav"), s, 2);
+        fixture::write_wav(dir / (name(i) + ".wav"), s, 2);
     }
     rt::Mixer m;
     m.add_sound_folder(dir);
-    for (int i = 0; i < 8; ++i) m.play("s" + std::to_string(i), true, 0.5);
+    for (int i = 0; i < 8; ++i) m.play(name(i), true, 0.5);
     std::vector<float> out(800 * 2);
     int frame = 0;
     for (auto _ : state) {

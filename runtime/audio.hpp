@@ -1,7 +1,9 @@
 // The mixer: sounds by asset name, each with a gain (1 until set) that can fade over
 // milliseconds and applies to every voice of the sound now playing and to later plays.
 // Stereo 48 kHz float. The control side is called from the frame loop; render() from the
-// audio thread (desktop) or once per frame (headless). No lock and no allocation in render().
+// audio thread (desktop) or once per frame (headless). No lock and no allocation in render():
+// commands cross to it through a lock-free queue, and gain(), playing() and voices() answer
+// from a control-side copy of the timeline that follows the frames render() has mixed.
 #pragma once
 
 #include <filesystem>
@@ -53,7 +55,8 @@ public:
     // Headless and tests, on the control side: tops the streams up, renders `frames` frames
     // into out (discarded when null) and brings the reported state to the same sample.
     void advance(float* out, int frames);
-    // Headless: advances by exactly one logic frame of samples (800 at 60 Hz).
+    // Headless, or a desktop run without an audio device: advances by exactly one logic
+    // frame of samples (800 at 60 Hz), so fades and one-shot plays still run their course.
     void advance_frame(double frame_rate);
 
 private:

@@ -282,7 +282,7 @@ TEST_P(EachKind, AnswerRaisesCountersAtOnceAndTheCommitStoresThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
+INSTANTIATE_TEST_SUITE_P(IntuitionKinds, EachKind,
                          ::testing::Values(KindCase{2, true}, KindCase{2, false}, KindCase{3, true},
                                            KindCase{3, false}, KindCase{4, true}, KindCase{4, false},
                                            KindCase{5, true}, KindCase{5, false}, KindCase{6, true},
@@ -726,6 +726,44 @@ TEST(Intuition, ACardChosenBeforeItsFaceShowsIsAMiss) {
     st = live.state();
     EXPECT_EQ((*find(st, "card_ans", [&](const Json& f) { return f["_num"].num() == face; }))["image_index"].num(), face);
     EXPECT_EQ((*find(st, "card"))["image_index"].num(), face);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Intuition, APressedThiefCarStopsAllCarsAndCommitsOnALaterRelease) {
+    scenario::App app;
+    Live live(app);
+    first_question(app, live, quiz_ini(5));
+    std::mt19937 rng(8);
+    double x = 0, y = 0;
+    ASSERT_TRUE(pick(live, false, rng, x, y));
+    live.press(x, y);
+    live.frames(1);
+    live.release(x, 200);  // slid away
+    live.frames(1);
+    const Json held = live.state();
+    EXPECT_EQ(g(held, "int_try"), 0);
+    const Json* car = find(held, "thief_ans", [](const Json& f) { return f["press"].flag(); });
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE((*car)["fields"]["_draw_txt"].flag());
+    const double num = (*car)["fields"]["_num"].num();
+    std::vector<double> xs;
+    for (const Json* c : scenario::instances(held, "thief_ans")) {
+        EXPECT_FALSE((*c)["fields"]["_can_press"].flag());
+        xs.push_back((*c)["x"].num());
+    }
+    live.frames(60);
+    Json st = live.state();
+    std::size_t i = 0;
+    for (const Json* c : scenario::instances(st, "thief_ans")) EXPECT_EQ((*c)["x"].num(), xs[i++]) << "cars stand";
+    const Json* same = find(st, "thief_ans", [&](const Json& f) { return f["_num"].num() == num; });
+    live.tap((*same)["x"].num(), (*same)["y"].num());
+    st = live.state();
+    EXPECT_EQ(g(st, "int_try"), 1);
+    EXPECT_EQ(g(st, "try4"), 1);
+    EXPECT_FALSE(gb(st, "ans_result"));
 }
 
 }  // namespace

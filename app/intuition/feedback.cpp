@@ -154,8 +154,7 @@ void next::on_release_anywhere(double px, double py) {
     w.each<thief_ans>(gone);
     w.each<bulb>(gone);
     w.each<switch_>(gone);
-    const double k = g.quiz_type;
-    if (q && k >= 2 && k <= 8) q->timer[static_cast<int>(k)] = 2;
+    if (const int k = quiz_kind(g.quiz_type); q && k) q->timer[k] = 2;
 }
 
 // --- onoff

@@ -23,12 +23,6 @@ const char* question_text(int kind) {
     }
 }
 
-// A whole kind number 2..8, or 0.
-int kind_of(double v) {
-    const double r = rt::approx_floor(v);
-    return (rt::approx_eq(v, r) && r >= 2 && r <= 8) ? static_cast<int>(r) : 0;
-}
-
 void refill(std::vector<double>& list, int from, int to, rt::Random& rnd) {
     list.clear();
     for (int i = from; i <= to; ++i) list.push_back(i);
@@ -38,6 +32,11 @@ void refill(std::vector<double>& list, int from, int to, rt::Random& rnd) {
 }  // namespace
 
 int_quiz* quiz_ctl(rt::World& w) { return w.first<int_quiz>(); }
+
+int quiz_kind(double v) {
+    const double r = rt::approx_floor(v);
+    return (rt::approx_eq(v, r) && r >= 2 && r <= 8) ? static_cast<int>(r) : 0;
+}
 
 void store_quiz_scores(rt::World& w) {
     SettingsStore s(w.store(), keys::data_ini);
@@ -97,7 +96,7 @@ void int_quiz::on_create() {
 void int_quiz::on_timer(int slot) {
     if (slot == 0) {
         _draw_txt = false;
-        if (int k = kind_of(G().quiz_type)) timer[k] = 1;
+        if (int k = quiz_kind(G().quiz_type)) timer[k] = 1;
     } else if (slot >= 2 && slot <= 8) {
         set_up(slot);
     } else if (slot == 11) {
@@ -330,6 +329,25 @@ void quiz_item::commit() {
     }
     reveal(hit);
     q->timer[11] = 30;
+}
+
+void placed_item::fields(rt::Fields& f) const {
+    quiz_item::fields(f);
+    f.add("_my_num", _my_num);
+}
+
+void placed_item::place(rt::SpriteId s, double frame) {
+    sprite = s;
+    image_index = frame;
+    _my_num = creation_number;
+}
+
+bool placed_item::hits() const { return _my_num == G().ans_box; }
+
+double placed_item::dealt() const {
+    const auto& list = G().list_num;
+    const auto i = static_cast<std::size_t>(_my_num) - 1;
+    return i < list.size() ? list[i] : 0;
 }
 
 void quiz_item::draw_halo(rt::Draw& d) const {

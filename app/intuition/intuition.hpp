@@ -48,6 +48,8 @@ private:
 
 // The controller of the screen, or nullptr.
 int_quiz* quiz_ctl(rt::World& w);
+// A whole quiz kind 2..8, or 0 for anything else.
+int quiz_kind(double v);
 // Writes quiz_type and the 32 counters to data.ini in one opening.
 void store_quiz_scores(rt::World& w);
 
@@ -81,6 +83,19 @@ protected:
     void commit();
     // Frame 0 of the own image, enlarged and yellow, behind an armed control.
     void draw_halo(rt::Draw& d) const;
+};
+
+// An answer control of a row or grid, numbered by its place; right when it holds ans_box.
+class placed_item : public quiz_item {
+public:
+    double _my_num = 0;
+    void fields(rt::Fields& f) const override;
+
+protected:
+    void place(rt::SpriteId s, double frame);
+    bool hits() const override;
+    // The value dealt to this place: element _my_num - 1 of list_num.
+    double dealt() const;
 };
 
 // --- car (kind 2, Root)
@@ -131,16 +146,13 @@ public:
     void on_create() override;
 };
 
-class int_bcase : public quiz_item {
+class int_bcase : public placed_item {
     RT_OBJECT(int_bcase)
 public:
-    double _my_num = 0;
-    void fields(rt::Fields& f) const override;
     void on_create() override;
 
 protected:
     int chakra() const override { return 2; }
-    bool hits() const override;
     void reveal(bool hit) override;
 };
 
@@ -211,17 +223,14 @@ public:
     void on_timer(int slot) override;
 };
 
-class switch_ : public quiz_item {
+class switch_ : public placed_item {
 public:
     static constexpr std::string_view kName = "switch";
     std::string_view object_name() const override { return kName; }
-    double _my_num = 0;
-    void fields(rt::Fields& f) const override;
     void on_create() override;
 
 protected:
     int chakra() const override { return 5; }
-    bool hits() const override;
     void reveal(bool hit) override;
 };
 
@@ -232,10 +241,9 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class color_ans : public quiz_item {
+class color_ans : public placed_item {
     RT_OBJECT(color_ans)
 public:
-    double _my_num = 0;
     double _ans_num = 0;
     rt::Colour _my_col = rt::c_white;
     void fields(rt::Fields& f) const override;
@@ -245,7 +253,6 @@ public:
 
 protected:
     int chakra() const override { return 6; }
-    bool hits() const override;
     void reveal(bool) override {}
 };
 
@@ -265,10 +272,9 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class num : public quiz_item {
+class num : public placed_item {
     RT_OBJECT(num)
 public:
-    double _my_num = 0;
     double _ans_num = 0;
     void fields(rt::Fields& f) const override;
     void on_create() override;
@@ -277,7 +283,6 @@ public:
 
 protected:
     int chakra() const override { return 7; }
-    bool hits() const override;
     bool console() override;
     void reveal(bool hit) override;
 };

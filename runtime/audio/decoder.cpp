@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -18,28 +20,76 @@ void mono_to_stereo(float* buf, int frames) {
     for (int i = frames - 1; i >= 0; --i) buf[2 * i] = buf[2 * i + 1] = buf[i];
 }
 
+// Frames of a tagged loop's continuation blended into its start.
+constexpr int kLoopCrossfade = 4096;
+
+// A file tagged LOOPSTART/LOOPLENGTH (in frames) holds its loop [start, start + length),
+// followed by a few more frames of its start encoded again. A lossy codec codes a file's
+// two ends without each other's context, so joining them clicks; blending that encoded
+// continuation into the loop's start makes the seam join frames decoded side by side.
 class OggDecoder final : public Decoder {
 public:
     explicit OggDecoder(stb_vorbis* v) : v_(v) {
         stb_vorbis_info info = stb_vorbis_get_info(v_);
         channels_ = info.channels;
-        set_format(static_cast<int>(info.sample_rate), stb_vorbis_stream_length_in_samples(v_));
+        const std::int64_t total = stb_vorbis_stream_length_in_samples(v_);
+        len_ = total;
+        std::int64_t start = tag("LOOPSTART"), length = tag("LOOPLENGTH");
+        if (channels_ >= 1 && length > 0 && start >= 0 && start + length <= total) {
+            start_ = start;
+            len_ = length;
+            const int head = static_cast<int>(std::min<std::int64_t>(kLoopCrossfade, total - start - length));
+            if (head > 0 && stb_vorbis_seek(v_, static_cast<unsigned>(start + length))) {
+                head_.resize(static_cast<std::size_t>(head) * 2);
+                head_.resize(static_cast<std::size_t>(raw(head_.data(), head)) * 2);
+            }
+            seek_start();
+        }
+        set_format(static_cast<int>(info.sample_rate), len_);
     }
     ~OggDecoder() override { stb_vorbis_close(v_); }
     int channels() const { return channels_; }
 
 protected:
     int read_native(float* out, int frames) override {
+        int n = raw(out, static_cast<int>(std::min<std::int64_t>(frames, len_ - pos_)));
+        const auto head = static_cast<std::int64_t>(head_.size() / 2);
+        for (int i = 0; i < n && pos_ + i < head; ++i) {
+            const std::int64_t k = pos_ + i;
+            const float w = static_cast<float>(k) / static_cast<float>(head);
+            for (int c = 0; c < 2; ++c) out[2 * i + c] = head_[2 * k + c] * (1 - w) + out[2 * i + c] * w;
+        }
+        pos_ += n;
+        return n;
+    }
+    void seek_start() override {
+        if (start_ == 0) stb_vorbis_seek_start(v_);
+        else stb_vorbis_seek(v_, static_cast<unsigned>(start_));
+        pos_ = 0;
+    }
+
+private:
+    int raw(float* out, int frames) {
+        if (frames <= 0) return 0;
         if (channels_ >= 2) return stb_vorbis_get_samples_float_interleaved(v_, 2, out, frames * 2);
         int n = stb_vorbis_get_samples_float_interleaved(v_, 1, out, frames);
         mono_to_stereo(out, n);
         return n;
     }
-    void seek_start() override { stb_vorbis_seek_start(v_); }
+    std::int64_t tag(const char* key) const {
+        stb_vorbis_comment c = stb_vorbis_get_comment(v_);
+        const std::size_t k = std::strlen(key);
+        for (int i = 0; i < c.comment_list_length; ++i) {
+            const char* e = c.comment_list[i];
+            if (strncasecmp(e, key, k) == 0 && e[k] == '=') return std::strtoll(e + k + 1, nullptr, 10);
+        }
+        return -1;
+    }
 
-private:
     stb_vorbis* v_;
     int channels_ = 0;
+    std::int64_t start_ = 0, len_ = 0, pos_ = 0;
+    std::vector<float> head_;
 };
 
 std::uint32_t le32(const unsigned char* p) {

@@ -150,6 +150,11 @@ void World::change_screen(ScreenId s) {
     }
 }
 
+void World::shutdown() {
+    end_app();
+    settle();
+}
+
 void World::settle() {
     while (!ended_ && pending()) apply_pending();
 }

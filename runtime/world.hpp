@@ -75,6 +75,8 @@ public:
     bool ended() const { return ended_; }
     // Starts the first screen immediately (outside any handler).
     void start(ScreenId s);
+    // Ends the app now, from outside any handler (the window closed): clean-ups run.
+    void shutdown();
 
     // --- instances
     template <class T>

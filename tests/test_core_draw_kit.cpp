@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/core/draw_kit.hpp"
 #include "runtime/assets.hpp"
@@ -15,7 +18,8 @@ using namespace app;
 // A 100 x 100 sprite of known size (and an origin the kit must ignore).
 rt::SpriteId panel_sprite() {
     static const rt::SpriteId s = [] {
-        auto dir = std::filesystem::temp_directory_path() / "stillpoint_kit_sprites";
+        // One folder per process: ctest runs these tests side by side.
+        auto dir = std::filesystem::temp_directory_path() / ("stillpoint_kit_sprites_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "spr_kit_test.svg")
             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"60\" data-origin=\"7 9\"></svg>";

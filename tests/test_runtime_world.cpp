@@ -152,6 +152,16 @@ TEST_F(WorldTest, EndAppRunsEveryCleanUpAndStopsTheFrames) {
     EXPECT_EQ(world.frame_count(), n);
 }
 
+TEST_F(WorldTest, ShutdownFromOutsideAHandlerRunsEveryCleanUpOnce) {
+    probe("p");
+    probe("q");
+    world.shutdown();
+    EXPECT_TRUE(world.ended());
+    EXPECT_EQ(log(), (Log{"p:cleanup", "q:cleanup"}));
+    world.shutdown();
+    EXPECT_EQ(log(), (Log{"p:cleanup", "q:cleanup"}));
+}
+
 TEST_F(WorldTest, EndAppDuringStartDoesNotHang) {
     rt::register_object("tst_quitter", [] { return std::unique_ptr<rt::Instance>(new tst_quitter()); });
     world.add_screen({3, "scr_quit", 960, 1440, {{"tst_quitter", 0, 0, 0}, {"tst_first", 0, 0, 0}}});

@@ -88,19 +88,10 @@ void gold::on_create() {
     sprite = s;
 }
 
-void int_bcase::fields(rt::Fields& f) const {
-    quiz_item::fields(f);
-    f.add("_my_num", _my_num);
-}
-
 void int_bcase::on_create() {
     static const rt::SpriteId s = rt::spr("spr_bcase");
-    sprite = s;
-    image_index = 0;
-    _my_num = creation_number;
+    place(s, 0);
 }
-
-bool int_bcase::hits() const { return _my_num == G().ans_box; }
 
 void int_bcase::reveal(bool hit) { image_index = hit ? 1 : 2; }
 

@@ -24,19 +24,10 @@ void bulb::on_timer(int slot) {
     if (slot == 0) image_index = 1;
 }
 
-void switch_::fields(rt::Fields& f) const {
-    quiz_item::fields(f);
-    f.add("_my_num", _my_num);
-}
-
 void switch_::on_create() {
     static const rt::SpriteId s = rt::spr("spr_switch");
-    sprite = s;
-    image_index = 0;
-    _my_num = creation_number;
+    place(s, 0);
 }
-
-bool switch_::hits() const { return _my_num == G().ans_box; }
 
 void switch_::reveal(bool hit) {
     image_index = hit ? 1 : 2;
@@ -60,28 +51,21 @@ void color_quiz::on_draw(rt::Draw& d) {
 }
 
 void color_ans::fields(rt::Fields& f) const {
-    quiz_item::fields(f);
-    f.add("_my_num", _my_num);
+    placed_item::fields(f);
     f.add("_ans_num", _ans_num);
     f.add("_my_col", _my_col);
 }
 
 void color_ans::on_create() {
-    sprite = num_sprite();
-    image_index = 3;
-    _my_num = creation_number;
+    place(num_sprite(), 3);
     timer[0] = 1;
 }
 
 void color_ans::on_timer(int slot) {
     if (slot != 0) return;
-    const auto& list = G().list_num;
-    const auto i = static_cast<std::size_t>(_my_num) - 1;
-    _ans_num = i < list.size() ? list[i] : 0;
+    _ans_num = dealt();
     _my_col = tile_colour(static_cast<int>(_ans_num));
 }
-
-bool color_ans::hits() const { return _my_num == G().ans_box; }
 
 void color_ans::on_draw(rt::Draw& d) {
     if (press) draw_halo(d);
@@ -123,31 +107,19 @@ void hand_quiz::on_draw(rt::Draw& d) {
 }
 
 void num::fields(rt::Fields& f) const {
-    quiz_item::fields(f);
-    f.add("_my_num", _my_num);
+    placed_item::fields(f);
     f.add("_ans_num", _ans_num);
 }
 
 void num::on_create() {
-    sprite = num_sprite();
-    image_index = 0;
-    _my_num = creation_number;
+    place(num_sprite(), 0);
     _ans_num = 0;
     timer[0] = 1;
 }
 
 void num::on_timer(int slot) {
-    if (slot != 0) return;
-    const GlobalState& g = G();
-    if (_my_num == g.ans_box) {
-        _ans_num = g.ans_num;
-    } else {
-        const auto i = static_cast<std::size_t>(_my_num) - 1;
-        _ans_num = i < g.list_num.size() ? g.list_num[i] : 0;
-    }
+    if (slot == 0) _ans_num = hits() ? G().ans_num : dealt();
 }
-
-bool num::hits() const { return _my_num == G().ans_box; }
 
 // After a long run of misses the box the user chose becomes the asked number.
 bool num::console() {

@@ -331,6 +331,25 @@ void quiz_item::commit() {
     q->timer[11] = 30;
 }
 
+void placed_item::fields(rt::Fields& f) const {
+    quiz_item::fields(f);
+    f.add("_my_num", _my_num);
+}
+
+void placed_item::place(rt::SpriteId s, double frame) {
+    sprite = s;
+    image_index = frame;
+    _my_num = creation_number;
+}
+
+bool placed_item::hits() const { return _my_num == G().ans_box; }
+
+double placed_item::dealt() const {
+    const auto& list = G().list_num;
+    const auto i = static_cast<std::size_t>(_my_num) - 1;
+    return i < list.size() ? list[i] : 0;
+}
+
 void quiz_item::draw_halo(rt::Draw& d) const {
     d.sprite_ext(sprite, 0, x, y, 1.05, 1.05, 0, rt::c_yellow, 1);
 }

@@ -85,6 +85,19 @@ protected:
     void draw_halo(rt::Draw& d) const;
 };
 
+// An answer control of a row or grid, numbered by its place; right when it holds ans_box.
+class placed_item : public quiz_item {
+public:
+    double _my_num = 0;
+    void fields(rt::Fields& f) const override;
+
+protected:
+    void place(rt::SpriteId s, double frame);
+    bool hits() const override;
+    // The value dealt to this place: element _my_num - 1 of list_num.
+    double dealt() const;
+};
+
 // --- car (kind 2, Root)
 class car : public quiz_obj {
     RT_OBJECT(car)
@@ -133,16 +146,13 @@ public:
     void on_create() override;
 };
 
-class int_bcase : public quiz_item {
+class int_bcase : public placed_item {
     RT_OBJECT(int_bcase)
 public:
-    double _my_num = 0;
-    void fields(rt::Fields& f) const override;
     void on_create() override;
 
 protected:
     int chakra() const override { return 2; }
-    bool hits() const override;
     void reveal(bool hit) override;
 };
 
@@ -213,17 +223,14 @@ public:
     void on_timer(int slot) override;
 };
 
-class switch_ : public quiz_item {
+class switch_ : public placed_item {
 public:
     static constexpr std::string_view kName = "switch";
     std::string_view object_name() const override { return kName; }
-    double _my_num = 0;
-    void fields(rt::Fields& f) const override;
     void on_create() override;
 
 protected:
     int chakra() const override { return 5; }
-    bool hits() const override;
     void reveal(bool hit) override;
 };
 
@@ -234,10 +241,9 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class color_ans : public quiz_item {
+class color_ans : public placed_item {
     RT_OBJECT(color_ans)
 public:
-    double _my_num = 0;
     double _ans_num = 0;
     rt::Colour _my_col = rt::c_white;
     void fields(rt::Fields& f) const override;
@@ -247,7 +253,6 @@ public:
 
 protected:
     int chakra() const override { return 6; }
-    bool hits() const override;
     void reveal(bool) override {}
 };
 
@@ -267,10 +272,9 @@ public:
     void on_draw(rt::Draw& d) override;
 };
 
-class num : public quiz_item {
+class num : public placed_item {
     RT_OBJECT(num)
 public:
-    double _my_num = 0;
     double _ans_num = 0;
     void fields(rt::Fields& f) const override;
     void on_create() override;
@@ -279,7 +283,6 @@ public:
 
 protected:
     int chakra() const override { return 7; }
-    bool hits() const override;
     bool console() override;
     void reveal(bool hit) override;
 };

@@ -209,7 +209,11 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
                     default: break;
                 }
             }
-            if (!running) break;
+            if (!running) {
+                // Closing the window ends the app: pending writes in clean-ups still happen.
+                h.world->shutdown();
+                break;
+            }
 
             Uint64 now = SDL_GetPerformanceCounter();
             behind += static_cast<double>(now - last) / freq;

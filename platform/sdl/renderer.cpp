@@ -23,6 +23,7 @@ constexpr int kCellPad = 2;        // transparent gap so filtering never picks u
 constexpr int kMaxLevel = 3;       // sprites drawn enlarged are rasterised at up to 8x
 constexpr std::size_t kMaxTexts = 768;
 constexpr double kRerasterRatio = 1.15;
+constexpr double kMaxTextGrow = 8;
 constexpr double kFeather = 0.5;   // half the soft edge of lines and circles, output pixels
 
 std::string& override_dir() {
@@ -556,11 +557,17 @@ void Renderer::text_px(const std::string& s, bool bold, int px, rt::Colour col, 
 
 void Renderer::draw_text(const rt::DrawList& list, const rt::DrawCmd& c) {
     const rt::FontInfo& fi = rt::font_info(c.font);
-    int px = std::max(1, static_cast<int>(std::lround(fi.size * ppu_)));
-    double sep = c.sep >= 0 ? c.sep * m_.sy() : -1;
-    double wrap = c.wrap > 0 ? c.wrap * m_.sx() : -1;
+    // Enlarged text is set at a larger size rather than blown up; sizes go in half-octave
+    // steps so that text growing frame by frame reuses a few fonts.
+    double grow = 1, big = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
+    while (grow < big - 1e-3 && grow < kMaxTextGrow) grow *= std::sqrt(2.0);
+    int px = std::max(1, static_cast<int>(std::lround(fi.size * ppu_ * grow)));
+    // The size set over the size the view needs; plain text keeps its pixels one to one.
+    double k = grow > 1 ? px / (fi.size * ppu_) : 1;
+    double sep = c.sep >= 0 ? c.sep * m_.sy() * k : -1;
+    double wrap = c.wrap > 0 ? c.wrap * m_.sx() * k : -1;
     text_px(list.texts[c.text], fi.bold, px, c.colour, c.alpha, c.halign, c.valign, m_.out_x(c.x), m_.out_y(c.y), sep,
-            wrap, c.xscale, c.yscale, c.angle);
+            wrap, c.xscale / k, c.yscale / k, c.angle);
 }
 
 void Renderer::draw_ads(const FrameView& fv) {

@@ -1,6 +1,7 @@
 #include "runtime/ini_store.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,16 +69,21 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
     // One line per key: a line break inside a value would split it.
     std::string value(raw_value);
     std::replace_if(value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    // Change the last occurrence (the one reads see) and drop earlier duplicates.
-    std::vector<std::size_t> hits;
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (!lines_[i].key.empty() && lines_[i].section == section && lines_[i].key == key) hits.push_back(i);
-    if (!hits.empty()) {
-        Line& keep = lines_[hits.back()];
-        keep.value = std::string(value);
-        keep.raw.clear();
-        for (auto it = hits.rbegin() + 1; it != hits.rend(); ++it)
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*it));
+    // Change the last occurrence (the one reads see) and drop earlier duplicates, in one pass:
+    // a file may repeat a key many thousand times.
+    auto is_key = [&](const Line& l) { return !l.key.empty() && l.section == section && l.key == key; };
+    auto last = std::find_if(lines_.rbegin(), lines_.rend(), is_key);
+    if (last != lines_.rend()) {
+        last->value = std::string(value);
+        last->raw.clear();
+        const Line* keep = &*last;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (&lines_[i] != keep && is_key(lines_[i])) continue;
+            if (out != i) lines_[out] = std::move(lines_[i]);
+            ++out;
+        }
+        lines_.resize(out);
         return;
     }
     // Append to the last block of the section, or open a new section at the end.
@@ -166,20 +172,32 @@ void IniStore::open(std::string_view file) {
     file_ = std::string(file);
     open_ = true;
     dirty_ = false;
-    // POSIX reads: a stream would throw on a folder or a read error, and a missing or
-    // unreadable file is simply empty.
+    // POSIX reads: a stream would throw on a folder or a read error. A missing file, or one
+    // that is not a regular file (a folder, a pipe, a device), reads as empty. A file that is
+    // there but cannot be read whole also reads as empty, and is never saved over: the values
+    // in it would be lost.
     std::string text;
-    int fd = ::open((dir_ / file_).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
+    readable_ = true;
+    int fd = ::open((dir_ / file_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        readable_ = errno == ENOENT || errno == ENOTDIR;
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size > kMaxFileSize)) {
+            readable_ = false;
+        } else if (S_ISREG(st.st_mode)) {
+            char buf[65536];
+            for (;;) {
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 || static_cast<long long>(text.size()) > kMaxFileSize) readable_ = false;
+                if (n <= 0 || !readable_) break;
+                text.append(buf, static_cast<std::size_t>(n));
+            }
         }
         ::close(fd);
     }
+    if (!readable_) text.clear();
     doc_ = IniDoc::parse(text);
 }
 
@@ -213,7 +231,10 @@ void IniStore::write_string(std::string_view section, std::string_view key, std:
 
 bool IniStore::close() {
     bool ok = true;
-    if (open_ && dirty_) {
+    if (open_ && dirty_ && !readable_) {
+        ok = false;
+        std::fprintf(stderr, "stillpoint: could not save %s: it could not be read\n", file_.c_str());
+    } else if (open_ && dirty_) {
         std::error_code ec;
         std::filesystem::create_directories(dir_, ec);
         ok = write_file_atomic(dir_ / file_, doc_.serialise());

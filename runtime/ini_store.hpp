@@ -33,6 +33,9 @@ private:
 
 class IniStore {
 public:
+    // Far above any file the app writes; a larger one is treated as unreadable.
+    static constexpr long long kMaxFileSize = 64ll << 20;
+
     explicit IniStore(std::filesystem::path dir);
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -42,7 +45,8 @@ public:
     std::string read_string(std::string_view section, std::string_view key, std::string_view def) const;
     void write_real(std::string_view section, std::string_view key, double v);
     void write_string(std::string_view section, std::string_view key, std::string_view v);
-    // Returns false (and keeps the old file) when the save failed.
+    // Returns false (and keeps the old file) when the save failed, or when the file was there
+    // but could not be read: saving would replace what it holds.
     bool close();
     bool is_open() const { return open_; }
 
@@ -50,7 +54,7 @@ private:
     std::filesystem::path dir_;
     std::string file_;
     IniDoc doc_;
-    bool open_ = false, dirty_ = false;
+    bool open_ = false, dirty_ = false, readable_ = true;
 };
 
 // Writes data to path atomically: either the old file or the new one survives any crash.

@@ -82,6 +82,8 @@ TEST(CommandLine, EveryBadFlagOrValueIsOneLineOnStderrAndExitTwo) {
         {"--data-dir", ""},
         {"--help=yes"},
         {"--frames", "5"},  // frames and scripts are for headless runs
+        {"--headless", "--script", "/tmp"},  // a folder is no script
+        {"--headless", "--script", "/nonexistent/script.txt"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -148,7 +150,8 @@ TEST(ScriptDriver, AnswersStateAndTextsAsJsonLines) {
 }
 
 TEST(ScriptDriver, BadCommandsExitTwoWithOneLineAfterEarlierOutput) {
-    const char* bad[] = {"dance", "frames", "frames -2", "frames 3 4", "tap 1", "press a b", "key escape", "screenshot"};
+    const char* bad[] = {"dance", "frames", "frames -2", "frames 3 4", "tap 1", "press a b", "key escape", "screenshot",
+                         "state now", "texts 1"};
     for (const char* cmd : bad) {
         scenario::App app;
         auto r = app.run(std::string("state\n") + cmd + "\nstate\n");

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -168,6 +169,21 @@ bool parse_xy(std::istringstream& in, double& x, double& y) {
 }  // namespace
 
 int run_headless(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
+    // A script that cannot be read is a bad flag: refused before the app starts (and counts
+    // a launch in the data folder).
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (!opt.script.empty() && opt.script != "-") {
+        std::error_code ec;
+        // A folder opens as a stream that reads nothing.
+        if (!std::filesystem::is_directory(opt.script, ec)) file.open(opt.script);
+        if (!file.is_open()) {
+            std::fprintf(stderr, "stillpoint: --script: cannot read '%s'\n", opt.script.c_str());
+            return 2;
+        }
+        in = &file;
+    }
+
     Host h;
     h.hooks = hooks;
     h.device = std::make_unique<HeadlessDevice>(opt);
@@ -181,16 +197,6 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
         return 0;
     }
 
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (opt.script != "-") {
-        file.open(opt.script);
-        if (!file) {
-            std::fprintf(stderr, "stillpoint: --script: cannot read '%s'\n", opt.script.c_str());
-            return 2;
-        }
-        in = &file;
-    }
     std::string line;
     int lineno = 0;
     while (std::getline(*in, line)) {
@@ -224,17 +230,15 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
             rt::Key key;
             if (!(ls >> k) || !key_name(k, key) || (ls >> rest)) return bad("expected key space|up|right|back");
             h.world->queue_key(key);
-        } else if (cmd == "state") {
-            std::printf("%s\n", state_line(h).c_str());
-        } else if (cmd == "texts") {
-            std::printf("%s\n", texts_line(h).c_str());
+        } else if (cmd == "state" || cmd == "texts") {
+            std::string rest;
+            if (ls >> rest) return bad(cmd == "state" ? "expected state" : "expected texts");
+            std::printf("%s\n", (cmd == "state" ? state_line(h) : texts_line(h)).c_str());
         } else if (cmd == "screenshot") {
             std::string file_name, rest;
             if (!(ls >> file_name) || (ls >> rest)) return bad("expected screenshot FILE");
-            if (!write_screenshot(h.world->draw().list(), h.frame_view(), file_name)) {
-                std::fprintf(stderr, "stillpoint: could not write screenshot '%s'\n", file_name.c_str());
-                return 1;
-            }
+            // write_screenshot has said why, in one line.
+            if (!write_screenshot(h.world->draw().list(), h.frame_view(), file_name)) return 1;
         } else {
             return bad("unknown command");
         }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -43,11 +45,25 @@ struct Offscreen {
 
 bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file) {
     static Offscreen off;
-    if (fv.display_w <= 0 || fv.display_h <= 0 || !off.open(fv.display_w, fv.display_h)) {
+    // The largest displays would need gigabytes for one shot (and more inside SDL, which does
+    // not survive running out); above this many pixels the shot is taken smaller, same shape.
+    constexpr double kMaxPixels = 32.0 * 1024 * 1024;
+    int w = fv.display_w, h = fv.display_h;
+    if (static_cast<double>(w) * h > kMaxPixels) {
+        const double k = std::sqrt(kMaxPixels / (static_cast<double>(w) * h));
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "stillpoint: screenshot: %dx%d is too large, written at %dx%d\n", fv.display_w,
+                         fv.display_h, w, h);
+        told = true;
+    }
+    if (w <= 0 || h <= 0 || !off.open(w, h)) {
         std::fprintf(stderr, "stillpoint: screenshot: %s\n", SDL_GetError());
         return false;
     }
-    off.renderer->frame(list, fv, fv.display_w, fv.display_h);
+    off.renderer->frame(list, fv, w, h);
     SDL_RenderFlush(off.sdl);
     if (IMG_SavePNG(off.surface, file.c_str()) != 0) {
         std::fprintf(stderr, "stillpoint: screenshot: %s\n", IMG_GetError());

@@ -184,16 +184,33 @@ TEST(CoreMenus, ChakraButtonsAndTheirLabels) {
     }
 }
 
-TEST(CoreMenus, OpenChakraWaitsWhilePaused) {
-    CoreWorld cw;
-    cw.start(rm_main_menu);
-    cw.frames(2);
-    G().pause = true;
-    tap_object(cw, "btn_open_chkra");
-    EXPECT_EQ(cw.screen(), rm_main_menu);
-    G().pause = false;
-    tap_object(cw, "btn_open_chkra");
-    EXPECT_EQ(cw.screen(), rm_chakra_open_menu);
+// While an overlay holds `pause` the chakra menu's button waits; "Clean ALL Chakra" goes on
+// (its release never looks at the flag).
+TEST(CoreMenus, PauseStopsOnlyTheButtonsThatHonourIt) {
+    struct Case {
+        rt::ScreenId menu;
+        const char* button;
+        bool waits;
+        rt::ScreenId opens;
+    } cases[] = {
+        {rm_main_menu, "btn_open_chkra", true, rm_chakra_open_menu},
+        {rm_med_menu, "btn_clean_all_chk", false, rm_chakra_open},
+    };
+    for (const Case& c : cases) {
+        CoreWorld cw;
+        cw.start(c.menu);
+        cw.frames(2);
+        G().pause = true;
+        tap_object(cw, c.button);
+        EXPECT_EQ(cw.screen(), c.waits ? c.menu : c.opens) << c.button;
+        if (!c.waits) {
+            EXPECT_TRUE(G().med_all_chk);
+            continue;
+        }
+        G().pause = false;
+        tap_object(cw, c.button);
+        EXPECT_EQ(cw.screen(), c.opens) << c.button;
+    }
 }
 
 TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {

@@ -14,8 +14,8 @@ void menu_button::on_create() {
     sprite = s;
 }
 
-// Every menu button waits while an overlay holds `pause` (the ad notice, the no-network
-// notice), as the chakra menu's button must.
+// The menu buttons wait while an overlay holds `pause` (the ad notice, the no-network
+// notice), as the chakra menu's button must; "Clean ALL Chakra" alone does not.
 void menu_button::on_release() {
     if (G().pause) return;
     world().go_to(my_room);
@@ -43,6 +43,11 @@ void btn_clean_all_chk::on_create() {
     G().med_all_chk = false;
 }
 void btn_clean_all_chk::also() { G().med_all_chk = true; }
+// The one menu button that starts a session whatever overlay is up.
+void btn_clean_all_chk::on_release() {
+    world().go_to(my_room);
+    also();
+}
 
 // --- chakra buttons
 

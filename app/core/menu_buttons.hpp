@@ -54,6 +54,7 @@ class btn_clean_all_chk : public menu_button {
 public:
     btn_clean_all_chk() : menu_button(rm_chakra_open, "Clean ALL Chakra") {}
     void on_create() override;
+    void on_release() override;
 
 protected:
     void also() override;

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "runtime/audio.hpp"
@@ -221,6 +224,15 @@ TEST_F(MixerTest, LaterFoldersOverrideEarlierOnes) {
     EXPECT_FLOAT_EQ(run(1)[0], 0.5f);
 }
 
+TEST_F(MixerTest, CommandsBeyondTheQueueKeepTheirOrderAndSample) {
+    write_wav(dir / "dc.wav", tone(48000, [](int) { return 1.0; }));
+    folder();
+    m.play("dc", true);
+    for (int i = 0; i <= 6000; ++i) m.set_gain("dc", i / 6000.0 * 0.5);
+    EXPECT_FLOAT_EQ(run(10)[0], 0.5f);
+    EXPECT_DOUBLE_EQ(m.gain("dc"), 0.5);
+}
+
 TEST_F(MixerTest, OneShotOfOneFrameEndsWithTheFrame) {
     write_wav(dir / "blip.wav", tone(kFrame, [](int) { return 0.1; }));
     folder();
@@ -242,6 +254,39 @@ TEST_F(MixerTest, StateFollowsRenderCalledDirectly) {
     EXPECT_NEAR(m.gain("blip"), 1 - 256 / 480.0, 1e-12);
     m.render(out.data(), 256);
     EXPECT_FALSE(m.playing("blip"));
+}
+
+TEST_F(MixerTest, AudioThreadRendersWhileTheFrameLoopCommands) {
+    // The desktop arrangement: whatever the interleaving, the last commands win.
+    write_wav(dir / "dc.wav", tone(4800, [](int) { return 0.5; }));
+    write_wav(dir / "long.wav", tone(11 * 48000, [](int i) { return std::sin(i * 0.01); }));
+    folder();
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> out(2 * 512);
+        while (!done.load()) m.render(out.data(), 512);
+    });
+    for (int i = 0; i < 150; ++i) {
+        m.play("dc", false, 0.5);
+        m.play("long", i % 2 == 0);
+        m.set_gain("dc", (i % 7) / 7.0, i % 3 * 5);
+        if (i % 10 == 9) m.stop_all();
+        ASSERT_LE(m.voices().size(), 64u);
+    }
+    m.stop_all();
+    m.play("long", true);
+    m.set_gain("long", 0.25);
+    done = true;
+    audio.join();
+    auto v = m.voices();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].sound, "long");
+    EXPECT_TRUE(v[0].loop);
+    EXPECT_DOUBLE_EQ(v[0].gain, 0.25);
+    // Where in the track the audio thread had got to is up to the scheduler; the level is not.
+    float peak = 0;
+    for (float x : run(4800)) peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.25f, 1e-3);
 }
 
 struct WavCase {

@@ -39,10 +39,11 @@ Stream::Stream(std::unique_ptr<Decoder> dec, bool loop)
     : dec_(std::move(dec)), loop_(loop), length_(dec_->length()), ring_(kCapacity * 2) {}
 
 void Stream::fill() {
+    // Only the room there is now: an audio side that drains as fast as this fills must not
+    // keep the caller (who holds the feed lock) here for good.
     std::int64_t w = write_.load(std::memory_order_relaxed);
-    while (!finished_) {
-        std::int64_t room = kCapacity - (w - read_.load(std::memory_order_acquire));
-        if (room <= 0) break;
+    std::int64_t room = kCapacity - (w - read_.load(std::memory_order_acquire));
+    while (!finished_ && room > 0) {
         std::int64_t at = w % kCapacity;
         int chunk = static_cast<int>(std::min({room, kCapacity - at, length_ - produced_, std::int64_t{kFillChunk}}));
         float* dst = &ring_[static_cast<std::size_t>(at) * 2];
@@ -51,6 +52,7 @@ void Stream::fill() {
         std::fill(dst + std::max(n, 0) * 2, dst + chunk * 2, 0.0f);
         produced_ += chunk;
         w += chunk;
+        room -= chunk;
         write_.store(w, std::memory_order_release);
         if (produced_ == length_) {
             if (loop_) {

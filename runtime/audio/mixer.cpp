@@ -245,7 +245,12 @@ void Mixer::render(float* out, int frames) {
 }
 
 void Mixer::advance(float* out, int frames) {
-    impl_->flush();
+    // Both sides run here, so commands the queue could not take are handed over now and
+    // the audio side stays on the mirror's sample.
+    for (impl_->flush(); !impl_->pending.empty(); impl_->flush()) {
+        Command c;
+        while (impl_->queue.pop(c)) impl_->audio.apply(c);
+    }
     {
         std::lock_guard lk(impl_->feed_mutex);
         impl_->pump_locked();

@@ -44,6 +44,8 @@ void BM_mixer_frame(benchmark::State& state) {
         m.advance(out.data(), 800);
         benchmark::DoNotOptimize(out.data());
     }
+    // Seconds of audio mixed per second of CPU: 100 or more meets the 1%-of-a-frame goal.
+    state.counters["x_realtime"] = benchmark::Counter(1.0 / 60, benchmark::Counter::kIsIterationInvariantRate);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_mixer_frame);

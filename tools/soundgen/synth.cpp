@@ -26,39 +26,48 @@ void fade_out(Buffer& b, double secs) {
     }
 }
 
-void add_reverb(Buffer& b, double mix, double room, double damp, bool looped) {
+// Mixes a reverb of `send` into `b`. The comb filters colour steady tones differently in
+// each channel, so the wet channels are brought to the same overall level before mixing.
+void add_reverb(Buffer& b, const Buffer& send, double mix, double room, double damp, bool looped) {
     if (mix <= 0) return;
     Reverb rv(room, damp);
-    const float dry = static_cast<float>(1 - 0.4 * mix), wet = static_cast<float>(mix * 3);
-    auto step = [&](float l, float r, float& ol, float& orr) {
-        float wl, wr;
-        rv.process(l, r, wl, wr);
-        ol = l * dry + wl * wet;
-        orr = r * dry + wr * wet;
-    };
-    if (looped) {
-        process_looped(b, step);
-        return;
-    }
-    for (std::int64_t i = 0; i < b.frames(); ++i) step(b.s[i * 2], b.s[i * 2 + 1], b.s[i * 2], b.s[i * 2 + 1]);
+    Buffer wet = send;
+    auto step = [&](float l, float r, float& ol, float& orr) { rv.process(l, r, ol, orr); };
+    if (looped) process_looped(wet, step);
+    else
+        for (std::int64_t i = 0; i < wet.frames(); ++i) step(wet.s[i * 2], wet.s[i * 2 + 1], wet.s[i * 2], wet.s[i * 2 + 1]);
+    double e[2] = {0, 0};
+    for (std::size_t i = 0; i < wet.s.size(); ++i) e[i % 2] += static_cast<double>(wet.s[i]) * wet.s[i];
+    const double mean = std::sqrt((e[0] + e[1]) / 2);
+    float g[2];
+    for (int c = 0; c < 2; ++c) g[c] = static_cast<float>(e[c] > 0 ? mix * 3 * mean / std::sqrt(e[c]) : 0);
+    const float dry = static_cast<float>(1 - 0.4 * mix);
+    for (std::size_t i = 0; i < b.s.size(); ++i) b.s[i] = b.s[i] * dry + wet.s[i] * g[i % 2];
 }
+
+void add_reverb(Buffer& b, double mix, double room, double damp) { add_reverb(b, Buffer(b), mix, room, damp, false); }
 
 // ---- music
 
 // A loop of n frames that every part writes into modulo its length.
+// Each part also feeds the reverb at its own level (`send`).
 struct Loop {
-    Buffer b;
+    Buffer b, send;
     std::int64_t n;
     double secs;
-    explicit Loop(double s) : b(static_cast<std::int64_t>(s * kRate)), n(b.frames()), secs(s) {}
-    // Adds `len` stereo frames starting at frame `start`, wrapping around the seam.
-    void add_span(std::int64_t start, const Buffer& src) {
+    explicit Loop(double s) : b(static_cast<std::int64_t>(s * kRate)), send(b.frames()), n(b.frames()), secs(s) {}
+    // Adds `src` from frame `start` on, wrapping around the seam.
+    void add_span(std::int64_t start, const Buffer& src, float send_level = 1) {
         std::int64_t k = ((start % n) + n) % n, done = 0, len = src.frames();
         while (done < len) {
             std::int64_t run = std::min(len - done, n - k);
             float* d = &b.s[k * 2];
+            float* r = &send.s[k * 2];
             const float* s = &src.s[done * 2];
-            for (std::int64_t i = 0; i < run * 2; ++i) d[i] += s[i];
+            for (std::int64_t i = 0; i < run * 2; ++i) {
+                d[i] += s[i];
+                r[i] += s[i] * send_level;
+            }
             done += run;
             k = 0;
         }
@@ -164,6 +173,8 @@ struct Piece {
             }
         }
     }
+    // Drones stay dry: a reverb rings on their few steady partials and, interfering with
+    // them, lifts one channel and hollows the other.
     void b_add(std::int64_t i, float l, float r) {
         loop.b.s[i * 2] += l;
         loop.b.s[i * 2 + 1] += r;
@@ -286,7 +297,7 @@ struct Piece {
             ob = static_cast<float>(band) * g;
             ++i;
         });
-        loop.add_span(0, noise);
+        loop.add_span(0, noise, 0.5f);
     }
 };
 
@@ -307,6 +318,15 @@ void rotate_to_quietest(Buffer& b) {
 }  // namespace
 
 void normalise(Buffer& b, double peak, double rms) {
+    // Equal energy in both channels first: steady partials through the reverb can leave one
+    // side louder.
+    double e[2] = {0, 0};
+    for (std::size_t i = 0; i < b.s.size(); ++i) e[i % 2] += static_cast<double>(b.s[i]) * b.s[i];
+    if (e[0] > 0 && e[1] > 0) {
+        const double mean = std::sqrt((e[0] + e[1]) / 2);
+        const float g[2] = {static_cast<float>(mean / std::sqrt(e[0])), static_cast<float>(mean / std::sqrt(e[1]))};
+        for (std::size_t i = 0; i < b.s.size(); ++i) b.s[i] *= g[i % 2];
+    }
     double p = 0, sum = 0;
     for (float x : b.s) {
         p = std::max(p, static_cast<double>(std::fabs(x)));
@@ -370,7 +390,7 @@ Buffer synth_bell(const Recipe& r) {
             b.s[i * 2 + 1] += static_cast<float>(band * env);
         }
     }
-    add_reverb(b, room, 0.55, 0.5, false);
+    add_reverb(b, room, 0.55, 0.5);
     fade_out(b, std::min(0.4, len / 8));
     normalise(b, 0.7);
     return b;
@@ -403,7 +423,7 @@ Buffer synth_music(const Recipe& r) {
         else if (l.key == "wind") p.wind(l);
     }
     const Line* rv = r.find("reverb");
-    add_reverb(p.loop.b, rv ? arg_num(r, *rv, 0) : 0.4, rv ? arg_num(r, *rv, 1, 0.85) : 0.85, 0.45, true);
+    add_reverb(p.loop.b, p.loop.send, rv ? arg_num(r, *rv, 0) : 0.4, rv ? arg_num(r, *rv, 1, 0.85) : 0.85, 0.45, true);
     normalise(p.loop.b, 0.7, 0.1);
     rotate_to_quietest(p.loop.b);
     return std::move(p.loop.b);
@@ -490,7 +510,7 @@ Buffer synth_voice(const Recipe& r) {
         v = (v + band * breath) * env;
         b.s[i * 2] = b.s[i * 2 + 1] = static_cast<float>(v);
     }
-    add_reverb(b, r.num("room", 0.15), 0.6, 0.5, false);
+    add_reverb(b, r.num("room", 0.15), 0.6, 0.5);
     fade_out(b, 0.05);
     normalise(b, 0.7);
     return b;

@@ -12,7 +12,8 @@ Buffer synth_music(const Recipe& r);
 Buffer synth_voice(const Recipe& r);
 Buffer synth(const Recipe& r);  // by the recipe's `kind`
 
-// Scales to a peak of `peak` (and, given `rms`, to that RMS when the peak allows).
+// Evens the channels' energy, then scales to a peak of `peak` (and, given `rms`, to that
+// RMS when the peak allows).
 void normalise(Buffer& b, double peak, double rms = 0);
 
 }  // namespace soundgen

@@ -139,3 +139,44 @@ TEST(AdsGate, NoNetworkNoticeHoldsTheMenuUntilItIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reload check 240 frames into a screen requests an interstitial only when none is
+// loaded, and then measures the banner 60 frames later; the launch screen and the main menu
+// make no check at all.
+TEST(AdsCounter, ReloadCheckAndBannerMeasurementByScreen) {
+    struct Case {
+        rt::ScreenId screen;
+        bool loaded_before;
+        bool measures;
+    } cases[] = {
+        {app::rm_contact, false, true},
+        {app::rm_contact, true, false},
+        {app::rm_main_menu, false, false},
+    };
+    for (const Case& c : cases) {
+        core_test::CoreWorld cw;
+        cw.ads->initialise();
+        cw.ads->create_banner(0, true);
+        if (c.loaded_before) {
+            cw.ads->request_interstitial();
+            for (int i = 0; i < 181; ++i) cw.ads->step();
+            ASSERT_TRUE(cw.ads->interstitial_loaded());
+        }
+        cw.start(c.screen);
+        const std::string where = std::string(cw.world->screen_name(c.screen)) + (c.loaded_before ? ", loaded" : "");
+        cw.frames(240);
+        EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before) << where;
+        cw.frames(59);
+        EXPECT_EQ(app::G().banner_h, 0) << where;
+        cw.frames(1);
+        EXPECT_EQ(app::G().banner_h, c.measures ? 150 : 0) << where;
+        EXPECT_NEAR(app::G().h, app::G().banner_h * app::G().view_ratio, 1e-12) << where;
+        cw.frames(180);
+        // Without a check nothing was requested; a check that found none loaded has one now.
+        EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before || c.measures) << where;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The night sky behind the launch screen and the menus, and the titles over it.
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
 #include "runtime/world.hpp"
 
@@ -22,21 +23,17 @@ class menu_title : public rt::Instance {
 public:
     void on_draw(rt::Draw& d) override {
         static const rt::SpriteId logo = rt::spr("spr_logo");
-        const GlobalState& g = G();
         const double cx = world().screen_width() / 2;
         switch (world().screen()) {
             case rm_start:
                 d.sprite_ext(logo, 0, cx, 470, 1.4, 1.4, 0, rt::c_white, 1);
                 title(d, cx, 880, "Stillpoint", "breathe  ·  meditate  ·  restore");
                 break;
-            case rm_main_menu: {
-                // Centred in the band between the top of the view and the first button.
-                const double mid = (g.view_y + 286) / 2 + 10;
-                d.sprite_ext(logo, 0, cx, mid - 45, 0.7, 0.7, 0, rt::c_white, 1);
-                title(d, cx, mid + 70, "Stillpoint", nullptr);
+            case rm_main_menu:
+                d.sprite_ext(logo, 0, cx, menu_y(rm_main_menu, 108), 0.7, 0.7, 0, rt::c_white, 1);
+                title(d, cx, menu_y(rm_main_menu, 223), "Stillpoint", nullptr);
                 break;
-            }
-            case rm_med_menu: title(d, cx, (g.view_y + 196) / 2, "Meditation", nullptr); break;
+            case rm_med_menu: title(d, cx, menu_y(rm_med_menu, 98), "Meditation", nullptr); break;
             default: break;
         }
     }

@@ -227,6 +227,11 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
             ++panels;
             EXPECT_EQ(c.w, 576);
             EXPECT_EQ(c.h, 128);
+            // Centred on its button, the caption on the same point.
+            bool centred = false;
+            for (const auto& in : cw.world->instances())
+                if (dynamic_cast<menu_button*>(in.get()) && in->x - 288 == c.x && in->y - 64 == c.y) centred = true;
+            EXPECT_TRUE(centred) << "panel at " << c.x << "," << c.y;
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Open & Clean Chakra") {
             EXPECT_EQ(c.colour, rt::c_lime);

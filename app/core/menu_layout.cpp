@@ -1,6 +1,7 @@
 #include "app/core/menu_layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app/core/global_state.hpp"
@@ -14,7 +15,7 @@ constexpr double kNoAnchor = std::numeric_limits<double>::quiet_NaN();
 
 struct Column {
     rt::ScreenId screen;
-    double a0, b0;          // the column's extent on the canvas, its title included
+    double a0, b0;          // the column on the canvas, with the room its title needs above it
     double top, bottom;     // room kept free below the view's top and above the inset
     double min_scale;       // below it neighbouring buttons would overlap
     double anchor;          // a canvas point that must not move, or kNoAnchor
@@ -39,7 +40,7 @@ double menu_y(rt::ScreenId s, double canvas_y) {
     const GlobalState& g = G();
     const double a = g.view_y + c->top, b = g.view_y + g.view_h - g.h - c->bottom;
     if (c->a0 >= a && c->b0 <= b) return canvas_y;
-    if (c->anchor == c->anchor) {
+    if (!std::isnan(c->anchor)) {
         const double k = std::max(
             std::min({1.0, (c->anchor - a) / (c->anchor - c->a0), (b - c->anchor) / (c->b0 - c->anchor)}),
             c->min_scale);

@@ -1,5 +1,5 @@
-// Interstitial pacing over counted seconds, through the script driver, and the gate's
-// no-network path in process.
+// Interstitial pacing over counted seconds, through the script driver; in process, the gate's
+// no-network path, the counter's reload check and the notices' drawing.
 #include <gtest/gtest.h>
 
 #include "app/ads/ads.hpp"
@@ -136,6 +136,94 @@ TEST(AdsGate, NoNetworkNoticeHoldsTheMenuUntilItIsLeft) {
     cw.frames(1);
     EXPECT_EQ(cw.screen(), app::rm_main_menu);
     EXPECT_FALSE(app::G().pause);
+}
+
+}  // namespace
+
+namespace {
+
+// The reload check 240 frames into a screen requests an interstitial only when none is
+// loaded, and then measures the banner 60 frames later; the launch screen and the main menu
+// make no check at all.
+TEST(AdsCounter, ReloadCheckAndBannerMeasurementByScreen) {
+    struct Case {
+        rt::ScreenId screen;
+        bool loaded_before;
+        bool measures;
+    } cases[] = {
+        {app::rm_contact, false, true},
+        {app::rm_contact, true, false},
+        {app::rm_main_menu, false, false},
+    };
+    for (const Case& c : cases) {
+        core_test::CoreWorld cw;
+        cw.ads->initialise();
+        cw.ads->create_banner(0, true);
+        if (c.loaded_before) {
+            cw.ads->request_interstitial();
+            for (int i = 0; i < 181; ++i) cw.ads->step();
+            ASSERT_TRUE(cw.ads->interstitial_loaded());
+        }
+        cw.start(c.screen);
+        const std::string where = std::string(cw.world->screen_name(c.screen)) + (c.loaded_before ? ", loaded" : "");
+        cw.frames(240);
+        EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before) << where;
+        cw.frames(59);
+        EXPECT_EQ(app::G().banner_h, 0) << where;
+        cw.frames(1);
+        EXPECT_EQ(app::G().banner_h, c.measures ? 150 : 0) << where;
+        EXPECT_NEAR(app::G().h, app::G().banner_h * app::G().view_ratio, 1e-12) << where;
+        cw.frames(180);
+        // Without a check nothing was requested; a check that found none loaded has one now.
+        EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before || c.measures) << where;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every notice, wherever its creator put it, dims the whole view to half, shows its panel at
+// twice its size at the centre of the screen and its two-line message over it.
+TEST(Notices, DimTheViewAndShowTheirMessageAtTheCentre) {
+    core_test::CoreWorld cw(1536, 2048);
+    cw.start(app::rm_help);
+    cw.frames(1);
+    cw.world->create<app::msg_no_internet>(100, 100, -1000);
+    cw.world->create<app::msg_ads>(700, 1300, -1000);
+    cw.world->create<app::msg_use_headphone>(0, 0, -1000);
+    cw.frames(1);
+    const app::GlobalState& g = app::G();
+    const rt::DrawList& dl = cw.world->draw().list();
+    const rt::SpriteId dim = rt::spr("spr_bg_1"), panel = rt::spr("spr_msg");
+    for (const char* txt : {"No Internet!##Check and Restart", "Ads are Loading##Please Wait!",
+                            "Use Headphones##for Better Results"}) {
+        std::size_t i = 0;
+        while (i < dl.cmds.size() && !(dl.cmds[i].kind == rt::CmdKind::text && dl.texts[dl.cmds[i].text] == txt)) ++i;
+        ASSERT_LT(i, dl.cmds.size()) << txt;
+        ASSERT_GE(i, 2u);
+        const rt::DrawCmd &bg = dl.cmds[i - 2], &spr = dl.cmds[i - 1], &text = dl.cmds[i];
+        EXPECT_EQ(bg.kind, rt::CmdKind::sprite_stretched) << txt;
+        EXPECT_EQ(bg.sprite, dim) << txt;
+        EXPECT_FLOAT_EQ(bg.x, g.view_x);
+        EXPECT_FLOAT_EQ(bg.y, g.view_y);
+        EXPECT_FLOAT_EQ(bg.w, g.view_w);
+        EXPECT_FLOAT_EQ(bg.h, g.view_h);
+        EXPECT_FLOAT_EQ(bg.alpha, 0.5);
+        EXPECT_EQ(bg.colour, rt::c_white);
+        EXPECT_EQ(spr.sprite, panel) << txt;
+        EXPECT_FLOAT_EQ(spr.x, 480);
+        EXPECT_FLOAT_EQ(spr.y, 720);
+        EXPECT_FLOAT_EQ(spr.xscale, 2);
+        EXPECT_FLOAT_EQ(spr.yscale, 2);
+        EXPECT_FLOAT_EQ(spr.alpha, 1);
+        EXPECT_FLOAT_EQ(text.x, 480);
+        EXPECT_FLOAT_EQ(text.y, 720);
+        EXPECT_EQ(rt::font_info(text.font).name, "fnt_24_cent_goth_b");
+        EXPECT_EQ(text.halign, rt::HAlign::center);
+        EXPECT_EQ(text.valign, rt::VAlign::middle);
+        EXPECT_EQ(text.colour, rt::c_white);
+    }
 }
 
 }  // namespace

@@ -197,8 +197,15 @@ TEST(CoreLaunch, LoadingTextAndTheLaunchScreenStayWithoutANetwork) {
     auto loaded = scenario::texts_equal(t1, "Loaded");
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ((*loaded[0])["y"].num(), 720);
-    // Back there ends the app.
+    // Back there ends the app, by the key or by the back control, which shows where it answers.
+    const Json* back = scenario::instance(s1, "backspace");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE((*back)["visible"].flag());
+    const std::string tap_back =
+        "tap " + std::to_string((*back)["x"].num()) + " " + std::to_string((*back)["y"].num()) + "\n";
     r = app.run("frames 200\nkey back\nframes 2\n");
+    EXPECT_TRUE(r.ended());
+    r = app.run("frames 200\n" + tap_back + "frames 2\n");
     EXPECT_TRUE(r.ended());
 }
 

@@ -2,7 +2,9 @@
 // session's exit, the settings screen's return, the fade of the bottom controls, the inset.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/core/global_state.hpp"
 #include "app/core/menu_buttons.hpp"
@@ -184,16 +186,33 @@ TEST(CoreMenus, ChakraButtonsAndTheirLabels) {
     }
 }
 
-TEST(CoreMenus, OpenChakraWaitsWhilePaused) {
-    CoreWorld cw;
-    cw.start(rm_main_menu);
-    cw.frames(2);
-    G().pause = true;
-    tap_object(cw, "btn_open_chkra");
-    EXPECT_EQ(cw.screen(), rm_main_menu);
-    G().pause = false;
-    tap_object(cw, "btn_open_chkra");
-    EXPECT_EQ(cw.screen(), rm_chakra_open_menu);
+// While an overlay holds `pause` the chakra menu's button waits; "Clean ALL Chakra" goes on
+// (its release never looks at the flag).
+TEST(CoreMenus, PauseStopsOnlyTheButtonsThatHonourIt) {
+    struct Case {
+        rt::ScreenId menu;
+        const char* button;
+        bool waits;
+        rt::ScreenId opens;
+    } cases[] = {
+        {rm_main_menu, "btn_open_chkra", true, rm_chakra_open_menu},
+        {rm_med_menu, "btn_clean_all_chk", false, rm_chakra_open},
+    };
+    for (const Case& c : cases) {
+        CoreWorld cw;
+        cw.start(c.menu);
+        cw.frames(2);
+        G().pause = true;
+        tap_object(cw, c.button);
+        EXPECT_EQ(cw.screen(), c.waits ? c.menu : c.opens) << c.button;
+        if (!c.waits) {
+            EXPECT_TRUE(G().med_all_chk);
+            continue;
+        }
+        G().pause = false;
+        tap_object(cw, c.button);
+        EXPECT_EQ(cw.screen(), c.opens) << c.button;
+    }
 }
 
 TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
@@ -208,6 +227,11 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
             ++panels;
             EXPECT_EQ(c.w, 576);
             EXPECT_EQ(c.h, 128);
+            // Centred on its button, the caption on the same point.
+            bool centred = false;
+            for (const auto& in : cw.world->instances())
+                if (dynamic_cast<menu_button*>(in.get()) && in->x - 288 == c.x && in->y - 64 == c.y) centred = true;
+            EXPECT_TRUE(centred) << "panel at " << c.x << "," << c.y;
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Open & Clean Chakra") {
             EXPECT_EQ(c.colour, rt::c_lime);
@@ -221,6 +245,38 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
         }
     }
     EXPECT_EQ(panels, 6);
+}
+
+// Each chakra button draws its two names outlined, left-aligned beside its symbol: the English
+// name large and bold above, the Sanskrit one in the light face below.
+TEST(CoreMenus, ChakraButtonsDrawTwoOutlinedCaptionLines) {
+    CoreWorld cw;
+    cw.start(rm_chakra_open_menu);
+    cw.frames(2);
+    auto* b = dynamic_cast<chakra_button*>(find(cw, "btn_06indigo"));
+    ASSERT_NE(b, nullptr);
+    const rt::DrawList& dl = cw.world->draw().list();
+    struct Line {
+        const char* text;
+        double dy;
+        const char* font;
+    } lines[] = {{"Third Eye", -16, "fnt_40_cent_goth_b"}, {"Ajna", 24, "fnt_24_cent_gothic"}};
+    for (const Line& l : lines) {
+        std::vector<const rt::DrawCmd*> copies;
+        for (const rt::DrawCmd& c : dl.cmds)
+            if (c.kind == rt::CmdKind::text && dl.texts[c.text] == l.text) copies.push_back(&c);
+        ASSERT_EQ(copies.size(), 5u) << l.text;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const rt::DrawCmd& c = *copies[i];
+            const double off = i < 4 ? 1 : 0;
+            EXPECT_NEAR(std::abs(c.x - (b->x + 84)), off, 1e-4) << l.text << " copy " << i;
+            EXPECT_NEAR(std::abs(c.y - (b->y + l.dy)), off, 1e-4) << l.text << " copy " << i;
+            EXPECT_EQ(c.colour, i < 4 ? rt::c_black : rt::c_white) << l.text << " copy " << i;
+            EXPECT_EQ(rt::font_info(c.font).name, l.font) << l.text;
+            EXPECT_EQ(c.halign, rt::HAlign::left) << l.text;
+            EXPECT_EQ(c.valign, rt::VAlign::middle) << l.text;
+        }
+    }
 }
 
 TEST(CoreChakraExit, ReturnsByTheSessionKindAndFadesTheMusic) {

@@ -1,8 +1,14 @@
 // Fitting the view to portrait, square and landscape displays, and the controls kept above
-// the banner, through the script driver.
+// the banner, through the script driver and in process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/core/menu_buttons.hpp"
+#include "test_core_fixture.hpp"
 
 #include "scenario.hpp"
 
@@ -67,6 +73,44 @@ TEST(CoreView, BottomControlsSitAboveTheBanner) {
         EXPECT_NEAR((*help)["x"].num(), g["view_x"].num() + g["view_w"].num() - 128, 1e-9);
         EXPECT_NEAR((*help)["y"].num(), bottom, 1e-9);
         EXPECT_EQ((*back)["depth"].num(), -1000);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The menus keep every button above the bottom controls and the banner, clear of each other
+// and of the chakra menu's hint panel, on tall, short, square and 2:3 displays.
+TEST(CoreView, MenuButtonsFitAboveTheBannerOnEveryDisplay) {
+    struct Menu {
+        rt::ScreenId screen;
+        double reserve;  // room kept free above the inset: the version line, or the hint panel
+    } menus[] = {{app::rm_main_menu, 48}, {app::rm_med_menu, 0}, {app::rm_chakra_open_menu, 176}};
+    for (auto [dw, dh] : {std::pair{1080, 1920}, {1536, 2048}, {1440, 1440}, {640, 960}}) {
+        for (const Menu& m : menus) {
+            core_test::CoreWorld cw(dw, dh);
+            app::G().banner_h = std::round(dw * 50.0 / 360);
+            cw.start(m.screen);
+            cw.frames(7);
+            const app::GlobalState& g = app::G();
+            ASSERT_GT(g.h, 0);
+            const double top = g.view_y, bottom = g.view_y + g.view_h - g.h - m.reserve;
+            std::vector<std::pair<double, double>> spans;
+            for (const auto& in : cw.world->instances()) {
+                const bool menu = dynamic_cast<app::menu_button*>(in.get()) != nullptr;
+                if (!menu && !dynamic_cast<app::chakra_button*>(in.get())) continue;
+                spans.push_back({in->y - 64, in->y + 64});
+            }
+            ASSERT_GE(spans.size(), 5u);
+            std::sort(spans.begin(), spans.end());
+            const std::string where = std::string(cw.world->screen_name(m.screen)) + " at " +
+                                      std::to_string(dw) + "x" + std::to_string(dh);
+            EXPECT_GE(spans.front().first, top + 20) << where;
+            EXPECT_LE(spans.back().second, bottom) << where;
+            for (std::size_t i = 1; i < spans.size(); ++i)
+                EXPECT_GE(spans[i].first, spans[i - 1].second) << where << ", button " << i;
+        }
     }
 }
 

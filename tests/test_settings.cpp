@@ -230,6 +230,22 @@ TEST_F(Settings, BellSliderRingsOnceOnLettingGoAndVoiceSliderTakesUnroundedX) {
     EXPECT_EQ(std::stod(stored("data.ini", "vol", "vol_voice")), global(*s[2], "vol_voice"));
 }
 
+// A last move and the lift in one frame: the knob keeps the last held position, and what is
+// stored is what is heard (the music slider stores all three before the bell slider handles
+// the same release).
+TEST_F(Settings, LiftingTheFingerStoresTheVolumeTheDragLastSet) {
+    const std::string bell = std::to_string(knob_x(0.7)) + " " + std::to_string(kBellKnobY);
+    scenario::Result r = run(kOpenSettings + "press " + bell + "\nframes 1\nmove 365 229\nframes 1\n" +
+                             "move 600 229\nrelease 600 229\nframes 1\nstate\n");
+    const Json& s = last_state(r);
+    EXPECT_EQ(inst(s, "vol_bell_h")["x"].num(), 365);
+    EXPECT_NEAR(global(s, "vol_bell"), 0.25, 1e-12);
+    EXPECT_EQ(std::stod(stored("data.ini", "vol", "vol_bell")), global(s, "vol_bell"));
+    auto rung = scenario::voices(s, "snd_bell_10");
+    ASSERT_EQ(rung.size(), 1u);
+    EXPECT_NEAR((*rung[0])["gain"].num(), 0.25, 1e-9);
+}
+
 TEST_F(Settings, ShownVolumeIsTheWholePercentage) {
     // 0.57 x 100 is 56.99999999999999 in doubles: still shown as 57. 0.709 shows 70.
     app.write_file("data.ini", "[vol]\nvol_mus=0.709\nvol_bell=0.57\nvol_voice=0\n");

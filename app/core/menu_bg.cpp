@@ -1,6 +1,7 @@
 // The night sky behind the launch screen and the menus, and the titles over it.
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
 #include "runtime/world.hpp"
 
@@ -31,12 +32,12 @@ public:
                 break;
             case rm_main_menu: {
                 // Centred in the band between the top of the view and the first button.
-                const double mid = (g.view_y + 286) / 2 + 10;
+                const double mid = (g.view_y + menu_y(rm_main_menu, 286)) / 2 + 10;
                 d.sprite_ext(logo, 0, cx, mid - 45, 0.7, 0.7, 0, rt::c_white, 1);
                 title(d, cx, mid + 70, "Stillpoint", nullptr);
                 break;
             }
-            case rm_med_menu: title(d, cx, (g.view_y + 196) / 2, "Meditation", nullptr); break;
+            case rm_med_menu: title(d, cx, (g.view_y + menu_y(rm_med_menu, 196)) / 2, "Meditation", nullptr); break;
             default: break;
         }
     }

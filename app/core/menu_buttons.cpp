@@ -2,6 +2,7 @@
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
 #include "runtime/json.hpp"
 
@@ -12,10 +13,12 @@ namespace app {
 void menu_button::on_create() {
     static const rt::SpriteId s = rt::spr("spr_btn_mm");
     sprite = s;
+    canvas_y_ = y;
+    y = menu_y(world().screen(), canvas_y_);
 }
 
-// Every menu button waits while an overlay holds `pause` (the ad notice, the no-network
-// notice), as the chakra menu's button must.
+// The menu buttons wait while an overlay holds `pause` (the ad notice, the no-network
+// notice), as the chakra menu's button must; "Clean ALL Chakra" alone does not.
 void menu_button::on_release() {
     if (G().pause) return;
     world().go_to(my_room);
@@ -23,6 +26,7 @@ void menu_button::on_release() {
 }
 
 void menu_button::on_draw(rt::Draw& d) {
+    y = menu_y(world().screen(), canvas_y_);
     d.sprite_stretched(sprite, 0, x - 288, y - 64, 576, 128);
     draw_30(d);
     if (!(caption_colour_ == rt::c_white)) d.set_colour(caption_colour_);
@@ -43,6 +47,11 @@ void btn_clean_all_chk::on_create() {
     G().med_all_chk = false;
 }
 void btn_clean_all_chk::also() { G().med_all_chk = true; }
+// The one menu button that starts a session whatever overlay is up.
+void btn_clean_all_chk::on_release() {
+    world().go_to(my_room);
+    also();
+}
 
 // --- chakra buttons
 
@@ -52,6 +61,8 @@ void chakra_button::on_create() {
     image_index = my_chk - 1;
     image_speed = 0;
     room_go = rm_chakra_open;
+    canvas_y_ = y;
+    y = menu_y(world().screen(), canvas_y_);
 }
 
 void chakra_button::on_release() {
@@ -60,6 +71,7 @@ void chakra_button::on_release() {
 }
 
 void chakra_button::on_draw(rt::Draw& d) {
+    y = menu_y(world().screen(), canvas_y_);
     draw_self(d);
     draw_40(d);
     d.set_halign(rt::HAlign::left);

@@ -20,6 +20,7 @@ public:
     void fields(rt::Fields& f) const override;
 
 protected:
+    double canvas_y_ = 0;  // the place on the canvas; the menu's layout fits it to the view
     menu_button(rt::ScreenId room, const char* caption, rt::Colour c = rt::c_white, int meditation = 0)
         : my_room(room), txt(caption), caption_colour_(c), meditation_(meditation) {}
     // What the release does besides opening the screen; runs after the request.
@@ -54,6 +55,7 @@ class btn_clean_all_chk : public menu_button {
 public:
     btn_clean_all_chk() : menu_button(rm_chakra_open, "Clean ALL Chakra") {}
     void on_create() override;
+    void on_release() override;
 
 protected:
     void also() override;
@@ -72,6 +74,7 @@ public:
     void fields(rt::Fields& f) const override;
 
 protected:
+    double canvas_y_ = 0;
     chakra_button(int chk, const char* name, const char* sanskrit, rt::Colour c)
         : my_chk(chk), txt(name), txt2(sanskrit), my_clr(c) {}
 };

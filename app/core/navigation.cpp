@@ -72,8 +72,6 @@ void backspace::on_create() {
     const rt::ScreenId here = world().screen();
     if (here != rm_settings) G().pre_room = here;
     arm_fade();
-    // The launch screen answers the device's back key but shows no control.
-    if (here == rm_start) visible = false;
     place();
 }
 

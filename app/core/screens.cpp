@@ -197,7 +197,6 @@ void add_screens(rt::World& w) {
         {"setting", 0, 0, 0},
         // sessions
         {"set_rm_cont", 0, 0, 0},
-        {"menu_bg", 0, 0, 10000},
         {"breathing_setting", 480, 720, 0},
         // intuition
         // scoreboard

@@ -4,6 +4,7 @@
 #include "app/core/global_state.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/intuition/intuition.hpp"
+#include "app/sessions/sessions.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -248,12 +249,7 @@ void int_quiz::on_draw(rt::Draw& d) {
 void int_breath::on_create() {
     static const rt::SpriteId panel = rt::spr("spr_breath_panel");
     sprite = panel;
-    const GlobalState& g = G();
-    rt::Mixer& a = world().audio();
-    a.stop_all();
-    a.play(g.music, true);
-    a.set_gain(g.music, 0);
-    a.set_gain(g.music, g.vol_mus, 1000);
+    start_session_music(world(), 1000);
     _breath_value = 96;
     timer[0] = 1;
 }

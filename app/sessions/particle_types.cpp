@@ -62,28 +62,31 @@ void sprite(ParticleType& t, const char* name, bool stretch, bool random_frame) 
 constexpr rt::Colour kCream{250, 250, 200};
 constexpr rt::Colour kBlush{255, 200, 200};
 
+// Beams and rings fall straight down from the top of the view at 5 units a frame for
+// `max_life1` frames, so that they thin out where the light is aimed.
+std::shared_ptr<ParticleType> falling(double speed_incr) {
+    auto t = additive();
+    life(*t, G().max_life1, G().max_life1);
+    colours(*t, rt::c_white, kCream, kBlush);
+    speed(*t, 5, 5, speed_incr);
+    t->dir_min = t->dir_max = 270;
+    return t;
+}
+
 }  // namespace
 
 void init_part__white_light_beam() {
     GlobalState& g = G();
 
-    auto beam = additive();
+    auto beam = falling(0);
     sprite(*beam, "spr_light", true, true);
-    life(*beam, g.max_life1, g.max_life1);
     alpha(*beam, 0.2, 0.3, 0);
-    colours(*beam, rt::c_white, kCream, kBlush);
     size(*beam, 0.8, 1, 0.004);
-    speed(*beam, 5, 5, 0);
-    beam->dir_min = beam->dir_max = 270;
 
-    auto ring = additive();
+    auto ring = falling(0.01);
     ring->shape = rt::Shape::flare;
-    life(*ring, g.max_life1, g.max_life1);
     alpha(*ring, 1, 1, 0);
-    colours(*ring, rt::c_white, kCream, kBlush);
     size(*ring, 1, 1, 0);
-    speed(*ring, 5, 5, 0.01);
-    ring->dir_min = ring->dir_max = 270;
 
     auto core = additive();
     core->shape = rt::Shape::flare;

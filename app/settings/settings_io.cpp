@@ -9,7 +9,7 @@ void store(rt::World& w, const IniKey& k, double v) { SettingsStore(w.store(), k
 
 void ring_bell(rt::Mixer& a) {
     // The newly chosen bell has never had its gain set; bring it to vol_bell first.
-    a.set_gain(G().bell, G().vol_bell, 1);
+    a.set_gain(G().bell, G().vol_bell);
     a.play(G().bell, false);
 }
 

@@ -59,10 +59,10 @@ void vol_slider::on_held_anywhere(double fx, double) {
     world().audio().set_gain(sound(), gain(), 1);
 }
 
-void vol_slider::on_release_anywhere(double fx, double fy) {
+// The knob stays where the finger was last held: moving it here would change a gain after
+// the music slider, first to handle the release, has already stored all three.
+void vol_slider::on_release_anywhere(double, double) {
     const bool dragged = press == 1;
-    // The finger may lift away from where it was last seen moving.
-    if (dragged) on_held_anywhere(fx, fy);
     press = 0;
     released(dragged);
 }

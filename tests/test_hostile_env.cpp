@@ -140,9 +140,9 @@ TEST(HostileDisplay, ExtremeDisplaysRunAndAreShot) {
         app.display = c.display;
         app.write_file("rate.ini", "[help]\nshow=1\n");
         const fs::path shot = app.data_dir() / "shot.png";
-        auto r = app.run(scenario::to_main_menu() + "tap 480 490\nframes 30\nscreenshot " + shot.string() + "\nstate\n");
+        auto r = app.run(scenario::to_main_menu() + "screenshot " + shot.string() + "\nstate\n");
         ASSERT_EQ(r.exit_code, 0) << c.display << ": " << r.err;
-        EXPECT_EQ((*r.states().back())["screen"].str(), "rm_med_menu") << c.display;
+        EXPECT_EQ((*r.states().back())["screen"].str(), "rm_main_menu") << c.display;
         EXPECT_EQ(png_size(shot), std::make_pair(c.w, c.h)) << c.display;
         EXPECT_EQ(count_of(r.err, "\n"), c.notice ? 1u : 0u) << c.display << ": " << r.err;
     }

@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
     std::string data_dir = opt->data_dir.empty() ? default_data_dir() : opt->data_dir;
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
-    if (!std::filesystem::is_directory(data_dir, ec)) {
-        std::fprintf(stderr, "stillpoint: --data-dir: '%s' is not a folder\n", data_dir.c_str());
+    std::error_code ec2;
+    if (!std::filesystem::is_directory(data_dir, ec2)) {
+        std::fprintf(stderr, "stillpoint: --data-dir: '%s' is not a folder%s%s\n", data_dir.c_str(),
+                     ec ? " and cannot be made one: " : "", ec ? ec.message().c_str() : "");
         return 2;
     }
     platform::AppHooks hooks{app::install, app::first_screen, app::global_json};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/render.hpp"
@@ -127,6 +128,15 @@ bool key_of(SDL_Keycode k, rt::Key& out) {
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "stillpoint: cannot start video: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to drawing nowhere, and the app would run unseen until
+    // its time limit; unless that was asked for (SDL_VIDEODRIVER), say so and stop.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+        std::fprintf(stderr, "stillpoint: no display to open a window on (set DISPLAY, or run with --headless)\n");
+        SDL_Quit();
         return 1;
     }
     int ww, wh;

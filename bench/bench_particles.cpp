@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/paired.hpp"
 #include "runtime/particles.hpp"
 #include "runtime/random.hpp"
 
@@ -118,22 +119,9 @@ BENCHMARK(BM_particles_raw_loop);
 void BM_particles_step_vs_raw_loop(benchmark::State& state) {
     System s;
     Raw raw;
-    using clock = std::chrono::steady_clock;
-    clock::duration sys_time{}, raw_time{};
-    for (auto _ : state) {
-        auto t0 = clock::now();
-        s.ps.step();
-        benchmark::ClobberMemory();
-        auto t1 = clock::now();
-        raw.step();
-        benchmark::ClobberMemory();
-        auto t2 = clock::now();
-        sys_time += t1 - t0;
-        raw_time += t2 - t1;
-    }
+    run_paired(state, [&] { s.ps.step(); }, [&] { raw.step(); });
     benchmark::DoNotOptimize(raw.x.data());
     if (s.ps.count() != static_cast<std::size_t>(raw.n)) state.SkipWithError("unequal work");
-    state.counters["ratio"] = static_cast<double>(sys_time.count()) / static_cast<double>(raw_time.count());
 }
 BENCHMARK(BM_particles_step_vs_raw_loop);
 

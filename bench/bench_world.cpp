@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/paired.hpp"
 #include "runtime/world.hpp"
 
 namespace {
@@ -100,23 +101,11 @@ BENCHMARK(BM_world_raw_loop);
 void BM_world_frame_vs_raw_loop(benchmark::State& state) {
     Scene scene;
     Raw raw;
-    using clock = std::chrono::steady_clock;
-    clock::duration world_time{}, raw_time{};
-    for (auto _ : state) {
-        auto t0 = clock::now();
-        scene.world.frame();
-        auto t1 = clock::now();
-        raw.frame();
-        auto t2 = clock::now();
-        world_time += t1 - t0;
-        raw_time += t2 - t1;
-        if (scene.world.draw().list().cmds.size() != raw.draw.list().cmds.size()) state.SkipWithError("unequal work");
-    }
-    state.counters["ratio"] = static_cast<double>(world_time.count()) / static_cast<double>(raw_time.count());
-    state.counters["world_ns_per_instance"] =
-        std::chrono::duration<double, std::nano>(world_time).count() / (static_cast<double>(state.iterations()) * kInstances);
-    state.counters["raw_ns_per_instance"] =
-        std::chrono::duration<double, std::nano>(raw_time).count() / (static_cast<double>(state.iterations()) * kInstances);
+    PairedTimes t = run_paired(state, [&] { scene.world.frame(); }, [&] { raw.frame(); });
+    if (scene.world.draw().list().cmds.size() != raw.draw.list().cmds.size()) state.SkipWithError("unequal work");
+    const double per = static_cast<double>(state.iterations()) * kInstances;
+    state.counters["world_ns_per_instance"] = t.a_ns / per;
+    state.counters["raw_ns_per_instance"] = t.b_ns / per;
 }
 BENCHMARK(BM_world_frame_vs_raw_loop);
 

@@ -70,6 +70,10 @@ void Host::finger(char kind, double x, double y) {
     else world->queue_release(x, y);
 }
 
+void Host::key(rt::Key k) {
+    if (!ads->interstitial_showing()) world->queue_key(k);
+}
+
 FrameView Host::frame_view() const {
     return {world->view(),       device->surface_w(),   device->surface_h(),
             device->display_w(), device->display_h(),   ads->banner_height(),

@@ -55,6 +55,8 @@ struct Host {
     // A finger event in screen units ('p'ress, 'm'ove, 'r'elease), queued for the next frame.
     // A shown interstitial covers the app: a release closes it and goes no further.
     void finger(char kind, double x, double y);
+    // A key release for the next frame; the app under a shown interstitial does not get it.
+    void key(rt::Key k);
     // What the renderer needs to know of the last frame.
     FrameView frame_view() const;
 };

@@ -148,6 +148,21 @@ TEST(HostileDisplay, ExtremeDisplaysRunAndAreShot) {
     }
 }
 
+TEST(HostileEnv, BackWhileAnInterstitialCoversTheAppDoesNotReachTheApp) {
+    App app;
+    app.write_file("rate.ini", "[help]\nshow=1\n");
+    // A minute on the main menu, then the meditation menu's gate shows an ad after its notice.
+    auto r = app.run(scenario::to_main_menu() + "frames 3720\ntap 480 490\nframes 90\nstate\nkey back\nframes 3\nstate\n" +
+                     "tap 480 720\nkey back\nframes 3\nstate\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto s = r.states();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ((*s[0])["screen"].str(), "rm_med_menu");
+    ASSERT_EQ((*s[0])["ads"]["shown"].num(), 1);
+    EXPECT_EQ((*s[1])["screen"].str(), "rm_med_menu");  // unseen under the card, it stays
+    EXPECT_EQ((*s[2])["screen"].str(), "rm_main_menu");  // the tap closed the card
+}
+
 TEST(HostileEnv, DesktopWithoutADisplaySaysSoAndStops) {
     App app;  // its folder; a short limit, so that a window drawn nowhere would end by itself
     app.write_file("rate.ini", "[help]\nshow=1\n");

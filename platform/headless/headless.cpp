@@ -229,7 +229,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
             std::string k, rest;
             rt::Key key;
             if (!(ls >> k) || !key_name(k, key) || (ls >> rest)) return bad("expected key space|up|right|back");
-            h.world->queue_key(key);
+            h.key(key);
         } else if (cmd == "state" || cmd == "texts") {
             std::string rest;
             if (ls >> rest) return bad(cmd == "state" ? "expected state" : "expected texts");

@@ -213,7 +213,7 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
                         break;
                     case SDL_KEYUP: {
                         rt::Key k;
-                        if (key_of(e.key.keysym.sym, k)) h.world->queue_key(k);
+                        if (key_of(e.key.keysym.sym, k)) h.key(k);
                         break;
                     }
                     default: break;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -287,6 +288,22 @@ TEST_F(MixerTest, AudioThreadRendersWhileTheFrameLoopCommands) {
     float peak = 0;
     for (float x : run(4800)) peak = std::max(peak, std::fabs(x));
     EXPECT_NEAR(peak, 0.25f, 1e-3);
+}
+
+TEST_F(MixerTest, FloatSamplesThatAreNotFiniteOrOutOfRangeCannotPoisonTheMix) {
+    const double inf = std::numeric_limits<double>::infinity();
+    write_wav(dir / "bad.wav", {0.5, std::nan(""), inf, -inf, 1e30, -1e30, -0.25});
+    std::string err;
+    auto d = rt::audio::Decoder::open(dir / "bad.wav", err);
+    ASSERT_TRUE(d) << err;
+    std::vector<float> pcm;
+    rt::audio::read_all(*d, pcm);
+    const std::vector<float> want = {0.5f, 0, 0, 0, 1, -1, -0.25f};
+    ASSERT_EQ(pcm.size(), 2 * want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(pcm[2 * i], want[i]) << i;
+        EXPECT_EQ(pcm[2 * i + 1], want[i]) << i;
+    }
 }
 
 struct WavCase {

@@ -1,6 +1,7 @@
 #include "runtime/audio/decoder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,14 +196,17 @@ private:
 
     float sample(const unsigned char* p) const {
         if (format_ == 3) {
-            if (bytes_ == 4) {
-                float v;
-                std::memcpy(&v, p, 4);
-                return v;
-            }
             double v;
-            std::memcpy(&v, p, 8);
-            return static_cast<float>(v);
+            if (bytes_ == 4) {
+                float f;
+                std::memcpy(&f, p, 4);
+                v = f;
+            } else {
+                std::memcpy(&v, p, 8);
+            }
+            // Float files may hold anything; NaN or huge samples would poison the whole mix.
+            if (!std::isfinite(v)) return 0.0f;
+            return static_cast<float>(std::clamp(v, -1.0, 1.0));
         }
         switch (bytes_) {
         case 1: return (p[0] - 128) / 128.0f;

@@ -2,7 +2,7 @@
 
 namespace app {
 
-// Every screen is 960 x 1440 screen units; the view is centred on it.
+// Screens are 960 x 1440 screen units unless given otherwise; the view is centred on each.
 // Placements: object, x, y, depth. The view-fitting object comes first on every screen.
 void add_screens(rt::World& w) {
     w.add_screen({rm_start, "rm_start", 960, 1440, {
@@ -12,12 +12,8 @@ void add_screens(rt::World& w) {
         {"menu_title", 0, 0, 50},
         {"start", 480, 720, 0},
         {"backspace", 0, 0, 0},
-        // sessions
-        // intuition
-        // scoreboard
         // settings
         {"mute_apply", 0, 0, 0},
-        // messages
         // ads
         {"ads", 480, 720, 0},
     }});
@@ -36,51 +32,31 @@ void add_screens(rt::World& w) {
         {"btn_contact", 480, 1050, 0},
         // sessions
         {"frame", 0, 0, -500},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_help, "rm_help", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"menu_bg", 0, 0, 10000},
         {"backspace", 0, 0, 0},
-        // sessions
-        // intuition
-        // scoreboard
-        // settings
         // messages
         {"msg_help", 480, 720, 0},
         {"msg_ratebutton", 480, 1376, 0},
-        // ads
     }});
     w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"menu_bg", 0, 0, 10000},
         {"backspace", 0, 0, 0},
-        // sessions
-        // intuition
-        // scoreboard
-        // settings
         // messages
         {"msg_rate", 480, 680, 0},
-        // ads
     }});
     w.add_screen({rm_update, "rm_update", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"menu_bg", 0, 0, 10000},
         {"backspace", 0, 0, 0},
-        // sessions
-        // intuition
-        // scoreboard
-        // settings
         // messages
         {"msg_update", 480, 680, 0},
-        // ads
     }});
     w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -97,10 +73,6 @@ void add_screens(rt::World& w) {
         {"btn_01red", 270, 1010, 0},
         // sessions
         {"frame", 0, 0, -500},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
         // ads
         {"ads_show_Int", 480, 720, 0},
     }});
@@ -114,11 +86,6 @@ void add_screens(rt::World& w) {
         {"menu_bg", 0, 0, 10000},
         {"body", 480, 1728, 10},
         {"ch_open", 480, 2064, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_med_menu, "rm_med_menu", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -135,10 +102,6 @@ void add_screens(rt::World& w) {
         {"btn_clean_all_chk", 480, 1052, 0},
         // sessions
         {"frame", 0, 0, -500},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
         // ads
         {"ads_show_Int", 480, 720, 0},
     }});
@@ -151,11 +114,6 @@ void add_screens(rt::World& w) {
         {"frame", 0, 0, -500},
         {"menu_bg", 0, 0, 10000},
         {"body_white_light_med", 480, 760, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_reiki_14_pt, "rm_reiki_14_pt", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -167,11 +125,6 @@ void add_screens(rt::World& w) {
         {"menu_bg", 0, 0, 10000},
         {"light_cont", 480, 0, 50},
         {"body_reiki", 480, 540, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_reiki_24_pt, "rm_reiki_24_pt", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -183,11 +136,6 @@ void add_screens(rt::World& w) {
         {"menu_bg", 0, 0, 10000},
         {"light_cont", 480, 0, 50},
         {"body_reiki", 480, 540, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_breathing_settings, "rm_breathing_settings", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -198,11 +146,6 @@ void add_screens(rt::World& w) {
         // sessions
         {"set_rm_cont", 0, 0, 0},
         {"breathing_setting", 480, 720, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_breathing, "rm_breathing", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -213,18 +156,12 @@ void add_screens(rt::World& w) {
         {"frame", 0, 0, -500},
         {"menu_bg", 0, 0, 10000},
         {"breathing_body", 480, 720, 0},
-        // intuition
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_int_record, "rm_int_record", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"menu_bg", 0, 0, 10000},
         {"backspace", 0, 0, 0},
-        // sessions
         // intuition
         // scoreboard (after the interstitial gate, whose creation clears pause: the board's
         // guide flag has the last word)
@@ -232,9 +169,6 @@ void add_screens(rt::World& w) {
         {"int_recrd", 480, 720, -10},
         {"reset", 160, 1184, -11},
         {"continue", 480, 1376, -11},
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -245,10 +179,6 @@ void add_screens(rt::World& w) {
         // intuition
         {"menu_bg", 0, 0, 10000},
         {"int_quiz", 480, 400, 0},
-        // scoreboard
-        // settings
-        // messages
-        // ads
     }});
     w.add_screen({rm_settings, "rm_settings", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
@@ -257,29 +187,20 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         // sessions
         {"frame", 0, 0, -500},
-        // intuition
-        // scoreboard
         // settings
         {"frame_time", 0, 0, 0},
         {"frame_vol", 0, 0, 0},
         {"play", 0, 0, 0},
         {"mute", 0, 0, 0},
-        // messages
-        // ads
     }});
     w.add_screen({rm_contact, "rm_contact", 960, 1440, {
         {"cam_view_reset", 0, 0, 0},
         // core
         {"menu_bg", 0, 0, 10000},
         {"backspace", 0, 0, 0},
-        // sessions
-        // intuition
-        // scoreboard
-        // settings
         // messages
         {"contact", 480, 220, 0},
         {"msg_update_button", 480, 1376, 0},
-        // ads
     }});
 }
 

@@ -115,3 +115,21 @@ TEST(CoreView, MenuButtonsFitAboveTheBannerOnEveryDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen table is data: a misspelt object name or a screen that does not fit its view
+// first would only show as a silent gap at run time.
+TEST(CoreScreens, EveryScreenFitsTheViewFirstAndPlacesOnlyKnownObjects) {
+    core_test::CoreWorld cw;
+    for (rt::ScreenId s = 0; s < app::screen_count; ++s) {
+        const rt::Screen& def = cw.world->screen_def(s);
+        SCOPED_TRACE(def.name);
+        EXPECT_EQ(def.id, s);
+        ASSERT_FALSE(def.placements.empty());
+        EXPECT_EQ(def.placements.front().object, "cam_view_reset");
+        for (const rt::Placement& p : def.placements) EXPECT_NE(rt::find_object(p.object), nullptr) << p.object;
+    }
+}
+
+}  // namespace

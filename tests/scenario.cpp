@@ -205,37 +205,46 @@ void App::write_file(const std::string& name, const std::string& text) const {
 std::string App::read_file(const std::string& name) const { return slurp(dir_ / name); }
 bool App::file_exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
-Result App::run(const std::string& script) const {
+Process run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir) {
     static std::atomic<int> counter{0};
     const int k = counter++;
-    const auto script_path = dir_ / ("script-" + std::to_string(k) + ".txt");
-    const auto out_path = dir_ / ("out-" + std::to_string(k) + ".txt");
-    const auto err_path = dir_ / ("err-" + std::to_string(k) + ".txt");
-    std::ofstream(script_path) << script;
-
-    std::vector<std::string> args = {STILLPOINT_BIN, "--headless", "--display", display, "--now", now,
-                                     "--seed", seed, "--os", os, "--data-dir", dir_.string(),
-                                     "--script", script_path.string()};
-    for (const auto& e : extra) args.push_back(e);
-
-    Result r;
+    const auto out_path = dir / ("out-" + std::to_string(k) + ".txt");
+    const auto err_path = dir / ("err-" + std::to_string(k) + ".txt");
+    std::vector<std::string> all = {STILLPOINT_BIN};
+    all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
-        std::FILE* o = std::freopen(out_path.c_str(), "w", stdout);
-        std::FILE* e = std::freopen(err_path.c_str(), "w", stderr);
-        (void)o;
-        (void)e;
+        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr))
+            std::_Exit(126);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
+    Process p;
+    p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    p.out = slurp(out_path);
+    p.err = slurp(err_path);
+    return p;
+}
+
+Result App::run(const std::string& script) const {
+    static std::atomic<int> counter{0};
+    const auto script_path = dir_ / ("script-" + std::to_string(counter++) + ".txt");
+    std::ofstream(script_path) << script;
+
+    std::vector<std::string> args = {"--headless", "--display", display, "--now", now, "--seed", seed,
+                                     "--os", os, "--data-dir", dir_.string(), "--script", script_path.string()};
+    for (const auto& e : extra) args.push_back(e);
+
+    Process p = run_binary(args, dir_);
+    Result r;
+    r.exit_code = p.exit_code;
+    r.out = std::move(p.out);
+    r.err = std::move(p.err);
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line))

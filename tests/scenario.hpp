@@ -51,6 +51,13 @@ bool has_text(const Json& texts, const std::string& s);
 // The playing voices of a sound in a state line.
 std::vector<const Json*> voices(const Json& state, const std::string& sound);
 
+struct Process {
+    int exit_code = -1;
+    std::string out, err;
+};
+// Runs the built binary with exactly these arguments; its output passes through files in dir.
+Process run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir);
+
 // A temporary data folder plus fixed flags; runs the app on scripts against that folder, so
 // several runs in a row see each other's stored files (relaunches).
 class App {

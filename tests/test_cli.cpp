@@ -1,12 +1,9 @@
 // The command line and the script driver, through the built binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "scenario.hpp"
@@ -18,35 +15,13 @@ struct BinRun {
     std::string out, err;
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs the binary with exactly these arguments.
 BinRun run_bin(const std::vector<std::string>& args) {
     char dir_tmpl[] = "/tmp/stillpoint-cli-XXXXXX";
     const std::string dir = ::mkdtemp(dir_tmpl);
-    const std::string out = dir + "/out", err = dir + "/err";
-    std::vector<std::string> all = {STILLPOINT_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    BinRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    scenario::Process p = scenario::run_binary(args, dir);
     std::filesystem::remove_all(dir);
-    return r;
+    return {p.exit_code, std::move(p.out), std::move(p.err)};
 }
 
 int count_lines(const std::string& s) {

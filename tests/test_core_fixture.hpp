@@ -54,7 +54,7 @@ struct CoreWorld {
         static std::atomic<int> n{0};
         device.w = display_w;
         device.h = display_h;
-        ads = rt::make_simulated_ads(display_w, 60);
+        ads = rt::make_simulated_ads(device);
         dir = std::filesystem::temp_directory_path() /
               ("stillpoint_core_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         std::filesystem::remove_all(dir);

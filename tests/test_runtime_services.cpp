@@ -6,6 +6,7 @@
 
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
+#include "runtime/device.hpp"
 #include "runtime/draw.hpp"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,17 @@ void svg(const fs::path& dir, const std::string& name, const std::string& root_a
     std::ofstream(dir / (name + ".svg")) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                                          << root_attrs << "><rect stroke-width=\"3\" width=\"1\" height=\"1\"/></svg>\n";
 }
+
+// Only the display matters to the ad network.
+struct Display final : rt::Device {
+    int w = 1080, h = 1920;
+    int display_w() const override { return w; }
+    int display_h() const override { return h; }
+    bool network_connected() const override { return true; }
+    rt::OsKind os() const override { return rt::OsKind::android; }
+    bool open_url(const std::string&) override { return true; }
+    rt::LocalTime local_time() const override { return {}; }
+};
 
 }  // namespace
 
@@ -76,17 +88,26 @@ TEST(TextLayout, HashIsALineBreakForWidthAndHeight) {
 }
 
 TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {
-    auto ads = rt::make_simulated_ads(1080, 60);
+    Display display;
+    auto ads = rt::make_simulated_ads(display);
     ads->create_banner(0, true);
     ads->request_interstitial();
     EXPECT_EQ(ads->banner_height(), 0);  // nothing before initialise
     ads->initialise();
     ads->create_banner(0, true);
-    EXPECT_EQ(ads->banner_height(), 150);  // round(1080 * 50 / 360)
-    auto narrow = rt::make_simulated_ads(1000, 60);
-    narrow->initialise();
-    narrow->create_banner(0, true);
-    EXPECT_EQ(narrow->banner_height(), 139);  // 138.9 rounded
+    // The height follows the display's shorter side, as the display stands at each call.
+    struct Case {
+        int w, h;
+        double banner;
+    } cases[] = {{1080, 1920, 150}, {1920, 1080, 150}, {1000, 1333, 139} /* 138.9 */, {1440, 1440, 200},
+                 {2560, 1600, 222} /* 222.2 */, {1, 1, 0}};
+    for (const Case& c : cases) {
+        display.w = c.w;
+        display.h = c.h;
+        EXPECT_EQ(ads->banner_height(), c.banner) << c.w << "x" << c.h;
+    }
+    display.w = 1080;
+    display.h = 1920;
 
     ads->request_interstitial();
     for (int i = 0; i < 179; ++i) ads->step();

@@ -21,8 +21,22 @@ long long to_epoch(const rt::LocalTime& t) {
 }
 }  // namespace
 
-BaseDevice::BaseDevice(const Options& o) : w_(o.display_w), h_(o.display_h), os_(o.os), start_(o.now) {
+BaseDevice::BaseDevice(const Options& o)
+    : w_(o.display_w), h_(o.display_h), follows_(!o.display_set), next_w_(w_), next_h_(h_), os_(o.os),
+      start_(o.now) {
     if (start_) start_epoch_ = to_epoch(*start_);
+}
+
+void BaseDevice::drawable_resized(int w, int h) {
+    if (w < 1 || h < 1 || w > kMaxDisplaySide || h > kMaxDisplaySide) return;
+    next_w_ = w;
+    next_h_ = h;
+}
+
+void BaseDevice::screen_starting() {
+    if (!follows_) return;
+    w_ = next_w_;
+    h_ = next_h_;
 }
 
 rt::LocalTime BaseDevice::local_time() const {

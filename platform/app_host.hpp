@@ -23,8 +23,20 @@ public:
     // Advances the clock by one logic frame.
     void tick() { ++frames_; }
 
+    // The real pixel size of what the app is drawn on (a window, a canvas). Unless --display
+    // fixed the display, it becomes the display when the next screen starts; until then the
+    // current screen keeps the display it was laid out for, and is shown scaled to fit. Sizes
+    // outside 1..kMaxDisplaySide are ignored (a minimised window reports 0).
+    void drawable_resized(int w, int h);
+    bool display_follows_drawable() const { return follows_; }
+    // Whether the next screen will be laid out for another display than the current one.
+    bool display_change_pending() const { return follows_ && (next_w_ != w_ || next_h_ != h_); }
+    void screen_starting() override;
+
 protected:
     int w_, h_;
+    bool follows_;
+    int next_w_, next_h_;
     rt::OsKind os_;
     std::optional<rt::LocalTime> start_;
     long long start_epoch_ = 0;  // seconds, for --now
@@ -57,6 +69,9 @@ struct Host {
     void finger(char kind, double x, double y);
     // A key release for the next frame; the app under a shown interstitial does not get it.
     void key(rt::Key k);
+    // The drawing surface's pixels changed (window resize, full screen, canvas): see
+    // BaseDevice::drawable_resized. Call it before start() too, so the first screen fits.
+    void drawable_resized(int w, int h) { device->drawable_resized(w, h); }
     // What the renderer needs to know of the last frame.
     FrameView frame_view() const;
 };

@@ -78,7 +78,8 @@ TEST(WindowPlace, RestoredPlaceIsReachableOnTheDisplaysOfNow) {
         Rect restored;
     } cases[] = {
         {"on screen: kept", {100, 50, 540, 960}, &one, {100, 50, 540, 960}},
-        {"mostly off the right edge but grabbable", {1800, 50, 540, 960}, &one, {1800, 50, 540, 960}},
+        {"partly off the right edge: moved in", {1800, 50, 540, 960}, &one, {1380, 50, 540, 960}},
+        {"partly off the bottom: moved up", {100, 900, 540, 960}, &one, {100, 80, 540, 960}},
         {"off the right edge", {1900, 50, 540, 960}, &one, {690, 40, 540, 960}},
         {"title bar above the top", {100, -30, 540, 960}, &one, {690, 40, 540, 960}},
         {"below the bottom", {100, 1030, 540, 960}, &one, {690, 40, 540, 960}},

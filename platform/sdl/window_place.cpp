@@ -61,7 +61,11 @@ std::optional<Rect> fit_to_displays(const Rect& stored, const std::vector<Rect>&
         if (d.w < 1 || d.h < 1) continue;
         const bool top_ok = r.y >= d.y && static_cast<long long>(r.y) + kTitleStrip <= static_cast<long long>(d.y) + d.h;
         const long long across = overlap(r.x, static_cast<long long>(r.x) + r.w, d.x, static_cast<long long>(d.x) + d.w);
-        if (top_ok && across >= std::min(r.w, kReachableWidth)) return r;
+        if (!top_ok || across < std::min(r.w, kReachableWidth)) continue;
+        // Its display holds it whole, where it fits.
+        if (r.w <= d.w) r.x = std::clamp(r.x, d.x, d.x + d.w - r.w);
+        if (r.h <= d.h) r.y = std::clamp(r.y, d.y, d.y + d.h - r.h);
+        return r;
     }
     auto first = std::find_if(displays.begin(), displays.end(), [](const Rect& e) { return e.w > 0 && e.h > 0; });
     if (first == displays.end()) return std::nullopt;

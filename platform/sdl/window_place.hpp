@@ -28,9 +28,9 @@ std::optional<WindowPlace> load_window_place(rt::IniStore& store);
 bool save_window_place(rt::IniStore& store, const WindowPlace& p);
 
 // A stored place made safe for the displays attached now (their usable bounds): the size
-// within [kMinWindowSide, the largest display], and the window's top strip, where a title bar
-// would be, reachable on some display; a place that is not is centred on the first display
-// instead. nullopt when there are no displays to go by.
+// within [kMinWindowSide, the largest display]; a window whose top strip, where a title bar
+// would be, is reachable on some display is moved inside that display where it fits, any other
+// is centred on the first display. nullopt when there are no displays to go by.
 std::optional<Rect> fit_to_displays(const Rect& stored, const std::vector<Rect>& displays);
 
 }  // namespace platform

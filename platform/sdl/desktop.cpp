@@ -171,7 +171,7 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
     if (!audio) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
 
     {
-        Renderer renderer(sdl);
+        Renderer renderer(sdl, h.world->assets());
         const double dt = 1.0 / h.device->frame_rate();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();

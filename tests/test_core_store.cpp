@@ -9,8 +9,8 @@
 
 #include "app/core/global_state.hpp"
 #include "app/core/settings_store.hpp"
-#include "app_state.hpp"
-#include "scenario.hpp"
+#include "support/app_state.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

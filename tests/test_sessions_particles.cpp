@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/global_state.hpp"
-#include "app_state.hpp"
+#include "support/app_state.hpp"
 #include "app/sessions/sessions.hpp"
 #include "runtime/random.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app_state.hpp"
+#include "support/app_state.hpp"
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app_state.hpp"
+#include "support/app_state.hpp"
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"

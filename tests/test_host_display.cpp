@@ -57,7 +57,7 @@ TEST(HostDisplay, ANewSurfaceSizeWaitsForTheNextScreen) {
     EXPECT_EQ(r.h.device->display_h(), 1280);
     r.frames(40);
     EXPECT_EQ(r.h.ads->banner_height(), 100);  // round(720 * 50 / 360)
-    const double view_h = app::G().view_h;
+    const double view_h = app::state(*r.h.world).view_h;
 
     r.h.drawable_resized(1440, 1440);
     r.h.drawable_resized(1920, 1080);  // the last size counts
@@ -67,7 +67,7 @@ TEST(HostDisplay, ANewSurfaceSizeWaitsForTheNextScreen) {
     // The screen keeps the display it was laid out for; the frame shows it scaled.
     EXPECT_EQ(r.h.device->display_w(), 720);
     EXPECT_EQ(r.h.frame_view().display_w, 720);
-    EXPECT_EQ(app::G().view_h, view_h);
+    EXPECT_EQ(app::state(*r.h.world).view_h, view_h);
     EXPECT_EQ(r.h.ads->banner_height(), 100);
     EXPECT_TRUE(r.h.device->display_change_pending());
 
@@ -75,8 +75,8 @@ TEST(HostDisplay, ANewSurfaceSizeWaitsForTheNextScreen) {
     EXPECT_EQ(r.h.device->display_w(), 1920);
     EXPECT_EQ(r.h.device->display_h(), 1080);
     EXPECT_FALSE(r.h.device->display_change_pending());
-    EXPECT_EQ(app::G().view_w, 960);  // landscape: the portrait canvas
-    EXPECT_EQ(app::G().view_ratio, 1440.0 / 1080);
+    EXPECT_EQ(app::state(*r.h.world).view_w, 960);  // landscape: the portrait canvas
+    EXPECT_EQ(app::state(*r.h.world).view_ratio, 1440.0 / 1080);
     EXPECT_EQ(r.h.ads->banner_height(), 150);
 }
 
@@ -92,7 +92,7 @@ TEST(HostDisplay, AForcedDisplayIgnoresTheSurface) {
     r.leave_launch_screen();
     EXPECT_EQ(r.h.device->display_w(), 1536);
     EXPECT_EQ(r.h.device->display_h(), 2048);
-    EXPECT_EQ(app::G().view_h, 1440);
+    EXPECT_EQ(app::state(*r.h.world).view_h, 1440);
 }
 
 }  // namespace

@@ -107,15 +107,34 @@ SDL_AudioDeviceID open_audio(rt::Mixer& mixer) {
 
 constexpr int kIconSide = 64;
 
-// The logo as the window's icon, rasterised from its SVG.
+// The logo as the window's icon: rasterised from its SVG onto a night-blue rounded square, so
+// that its pale gold reads on light title bars as on dark ones.
 void set_icon(SDL_Window* win) {
+    constexpr int kInset = 4, kRadius = 14;
     const std::string svg = builtin_asset_dir() + "/sprites/spr_logo.svg";
     SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
     if (!rw) return;
-    SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide);
+    SDL_Surface* logo = IMG_LoadSizedSVG_RW(rw, kIconSide - 2 * kInset, kIconSide - 2 * kInset);
     SDL_RWclose(rw);
-    if (!icon) return;
-    SDL_SetWindowIcon(win, icon);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (logo && icon) {
+        auto* px = static_cast<Uint32*>(icon->pixels);
+        const int pitch = icon->pitch / 4;
+        for (int y = 0; y < kIconSide; ++y)
+            for (int x = 0; x < kIconSide; ++x) {
+                // Distance outside the rounded square, for a soft edge one pixel wide.
+                const double cx = std::clamp(x + 0.5, double(kRadius), double(kIconSide - kRadius));
+                const double cy = std::clamp(y + 0.5, double(kRadius), double(kIconSide - kRadius));
+                const double out = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - kRadius;
+                const double a = std::clamp(0.5 - out, 0.0, 1.0);
+                px[y * pitch + x] = Uint32(std::lround(a * 255)) << 24 | 0x16183au;
+            }
+        SDL_SetSurfaceBlendMode(logo, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{kInset, kInset, logo->w, logo->h};
+        SDL_BlitSurface(logo, nullptr, icon, &at);
+        SDL_SetWindowIcon(win, icon);
+    }
+    SDL_FreeSurface(logo);
     SDL_FreeSurface(icon);
 }
 

@@ -168,6 +168,9 @@ public:
             std::istringstream ids(d_.sh("xdotool search --name '^Stillpoint$'"));
             return static_cast<bool>(ids >> id_);
         });
+        // Shown and placed by the window manager.
+        if (!id_.empty() && !eventually([&] { return d_.sh("xwininfo -id " + id_).find("IsViewable") != std::string::npos; }))
+            id_.clear();
     }
     ~Window() { stop(pid_); }
     bool found() const { return !id_.empty(); }
@@ -226,7 +229,18 @@ public:
         return c;
     }
 
-    // Waits for the app to end by itself; its exit code, or -1.
+    // Ctrl+Q, pressed again while the app is still there (a window found before the window
+    // manager has mapped it takes no keys yet); the exit code, or -1.
+    int quit() {
+        int code = -1;
+        for (int i = 0; i < 6 && pid_ > 0; ++i) {
+            keys("ctrl+q");
+            code = wait_exit(5);
+        }
+        return code;
+    }
+
+    // Waits for the app to end; its exit code, or -1.
     int wait_exit(double seconds = 30) {
         int code = -1;
         eventually(
@@ -305,8 +319,7 @@ TEST_F(DesktopWindow, TitleIconResizeFullScreenQuitAndRestore) {
         win.keys("alt+Return");
         EXPECT_TRUE(eventually([&] { return win.has_size(kScreenW, kScreenH); })) << "Alt+Enter: no full screen";
 
-        win.keys("ctrl+q");
-        EXPECT_EQ(win.wait_exit(), 0) << "Ctrl+Q did not end the app";
+        EXPECT_EQ(win.quit(), 0) << "Ctrl+Q did not end the app";
     }
     const std::string ini = app_.read_file("window.ini");
     EXPECT_EQ(scenario::ini_value(ini, "window", "w"), "600") << ini;
@@ -320,8 +333,7 @@ TEST_F(DesktopWindow, TitleIconResizeFullScreenQuitAndRestore) {
     again.keys("F11");
     EXPECT_TRUE(eventually([&] { return again.has_geometry(x0, y0, 600, 1000); }))
         << "not back at " << x0 << "," << y0 << ": " << again.geometry().x << "," << again.geometry().y;
-    again.keys("ctrl+q");
-    EXPECT_EQ(again.wait_exit(), 0);
+    EXPECT_EQ(again.quit(), 0);
     EXPECT_EQ(scenario::ini_value(app_.read_file("window.ini"), "window", "fullscreen"), "0");
 }
 
@@ -352,8 +364,7 @@ TEST_F(DesktopWindow, AHostilePlaceOpensTheWindowOnTheScreen) {
         EXPECT_LT(g.y, kScreenH - 64) << c.file;
         EXPECT_LE(g.w, kScreenW) << c.file;
         EXPECT_LE(g.h, kScreenH) << c.file;
-        win.keys("ctrl+q");
-        EXPECT_EQ(win.wait_exit(), 0) << c.file;
+        EXPECT_EQ(win.quit(), 0) << c.file;
     }
 }
 

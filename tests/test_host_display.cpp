@@ -1,13 +1,13 @@
 // The platform host's display following the drawing surface: a new size waits for the next screen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "platform/app_host.hpp"
 #include "platform/options.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -19,27 +19,18 @@ public:
 };
 
 struct HostRun {
-    std::filesystem::path dir;
+    support::TempDir dir{"stillpoint-host"};
     platform::Host h;
 
     explicit HostRun(platform::Options o, int first_w = 0, int first_h = 0) {
-        dir = std::filesystem::temp_directory_path() /
-              ("stillpoint_host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::create_directories(dir / "assets");
         o.now = rt::LocalTime{2026, 3, 5, 10, 0, 0};
         o.seed = 7;
         h.hooks = {app::install, app::first_screen, app::global_json};
         h.device = std::make_unique<Surface>(o);
         if (first_w) h.drawable_resized(first_w, first_h);
-        h.start(o, dir.string());
+        h.start(o, dir.path().string());
     }
-    ~HostRun() {
-        h.world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~HostRun() { h.world.reset(); }  // clean-ups may still reach the store
     void frames(int n) {
         for (int i = 0; i < n && !h.world->ended(); ++i) h.frame();
     }

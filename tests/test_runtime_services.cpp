@@ -6,8 +6,9 @@
 
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
-#include "runtime/device.hpp"
 #include "runtime/draw.hpp"
+#include "support/app_world.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -18,23 +19,12 @@ void svg(const fs::path& dir, const std::string& name, const std::string& root_a
                                          << root_attrs << "><rect stroke-width=\"3\" width=\"1\" height=\"1\"/></svg>\n";
 }
 
-// Only the display matters to the ad network.
-struct Display final : rt::Device {
-    int w = 1080, h = 1920;
-    int display_w() const override { return w; }
-    int display_h() const override { return h; }
-    bool network_connected() const override { return true; }
-    rt::OsKind os() const override { return rt::OsKind::android; }
-    bool open_url(const std::string&) override { return true; }
-    rt::LocalTime local_time() const override { return {}; }
-};
-
 }  // namespace
 
 TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
     rt::Assets assets;
-    char tmpl[] = "/tmp/stillpoint-spr-XXXXXX";
-    const fs::path dir = ::mkdtemp(tmpl);
+    const support::TempDir tmp("stillpoint-spr");
+    const fs::path& dir = tmp.path();
     svg(dir, "tst_one", "width=\"120\" height=\"80\" data-origin=\"10 70\"");
     svg(dir, "tst_centred", "width=\"50px\" height=\"30px\"");
     svg(dir, "tst_boxed", "viewBox=\"0 0 40 20\"");
@@ -66,7 +56,6 @@ TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
     EXPECT_EQ(missing.width, 64);
     EXPECT_TRUE(missing.frames.empty());
     EXPECT_EQ(assets.sprite("tst_broken"), assets.sprite("tst_broken"));
-    fs::remove_all(dir);
 }
 
 TEST(Fonts, SizeAndWeightComeFromTheName) {
@@ -111,7 +100,7 @@ TEST(TextLayout, ExtentOfADrawnTextFollowsWrapSpacingAndScale) {
 }
 
 TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {
-    Display display;
+    support::FakeDevice display;
     auto ads = rt::make_simulated_ads(display);
     ads->create_banner(0, true);
     ads->request_interstitial();

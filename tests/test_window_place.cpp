@@ -3,27 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/sdl/window_place.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 using platform::Rect;
 
-struct Folder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("stillpoint_place_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Folder() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void put(const std::string& text) const { std::ofstream(dir / platform::kWindowFile, std::ios::binary) << text; }
+// The window file in a folder of its own.
+struct Folder : support::TempDir {
+    Folder() : TempDir("stillpoint-place") {}
+    const std::filesystem::path& dir = path();
+    void put(const std::string& text) const { write(platform::kWindowFile, text); }
 };
 
 TEST(WindowPlace, SavedPlaceReadsBack) {

@@ -60,7 +60,9 @@ bool eventually(const std::function<bool()>& f, double seconds = 30) {
     }
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_over, int out_fd = -1) {
+// Standard output goes nowhere; standard error to err_file when one is given.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_over,
+            const std::string& err_file = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -78,7 +80,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&fa);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     posix_spawn_file_actions_adddup2(&fa, null_fd, 1);
-    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
+    if (!err_file.empty())
+        posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
@@ -157,13 +160,13 @@ struct Capture {
 
 class Window {
 public:
-    Window(const Desktop& d, const fs::path& data_dir) : d_(d) {
+    Window(const Desktop& d, const fs::path& data_dir) : d_(d), err_(data_dir / "window-stderr.txt") {
         // The system's X11, GL and D-Bus libraries leave allocations at exit that the app
         // cannot free (some in libraries unloaded by then); the headless tests check leaks.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string no_leaks = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
         pid_ = spawn({STILLPOINT_BIN, "--data-dir", data_dir.string(), "--now", "2026-03-05T10:00:00", "--seed", "7"},
-                     {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", no_leaks});
+                     {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", no_leaks}, err_.string());
         eventually([&] {
             std::istringstream ids(d_.sh("xdotool search --name '^Stillpoint$'"));
             return static_cast<bool>(ids >> id_);
@@ -174,6 +177,13 @@ public:
     }
     ~Window() { stop(pid_); }
     bool found() const { return !id_.empty(); }
+    // What went wrong, for a failed check: the app's stderr and the windows on the display.
+    std::string why() const {
+        std::ifstream in(err_);
+        std::stringstream ss;
+        ss << "stderr: " << in.rdbuf() << "\nwindow " << id_ << "; windows:\n" << d_.sh("xwininfo -root -tree");
+        return ss.str();
+    }
     const std::string& id() const { return id_; }
 
     Geometry geometry() const {
@@ -257,6 +267,7 @@ public:
 
 private:
     const Desktop& d_;
+    fs::path err_;
     pid_t pid_ = -1;
     std::string id_;
 };
@@ -280,7 +291,7 @@ TEST_F(DesktopWindow, TitleIconResizeFullScreenQuitAndRestore) {
     int x0 = 0, y0 = 0;
     {
         Window win(d, dir);
-        ASSERT_TRUE(win.found());
+        ASSERT_TRUE(win.found()) << win.why();
         EXPECT_NE(d.sh("xprop -id " + win.id() + " WM_NAME").find("\"Stillpoint\""), std::string::npos);
         EXPECT_NE(d.sh("xprop -id " + win.id() + " _NET_WM_NAME").find("\"Stillpoint\""), std::string::npos);
         // The icon: 64 x 64 pixels, the logo's pale gold opaque in many of them.
@@ -328,7 +339,7 @@ TEST_F(DesktopWindow, TitleIconResizeFullScreenQuitAndRestore) {
 
     // The next start comes back in full screen, and leaves it for the place it had.
     Window again(d, dir);
-    ASSERT_TRUE(again.found());
+    ASSERT_TRUE(again.found()) << again.why();
     EXPECT_TRUE(eventually([&] { return again.has_geometry(0, 0, kScreenW, kScreenH); })) << "not restored full screen";
     again.keys("F11");
     EXPECT_TRUE(eventually([&] { return again.has_geometry(x0, y0, 600, 1000); }))
@@ -351,7 +362,7 @@ TEST_F(DesktopWindow, AHostilePlaceOpensTheWindowOnTheScreen) {
     for (const Case& c : cases) {
         app_.write_file("window.ini", c.file);
         Window win(d, app_.data_dir());
-        ASSERT_TRUE(win.found()) << c.file;
+        ASSERT_TRUE(win.found()) << c.file << win.why();
         Geometry g;
         EXPECT_TRUE(eventually([&] {
             g = win.geometry();

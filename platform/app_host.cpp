@@ -1,7 +1,10 @@
 #include "platform/app_host.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/render.hpp"
 #include "runtime/assets.hpp"
@@ -38,11 +41,28 @@ rt::LocalTime BaseDevice::local_time() const {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string builtin_asset_dir() { return STILLPOINT_ASSET_DIR; }
-std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
+namespace {
+// Beside the program when it is there (an installed or moved build, a mobile app bundle, the
+// browser's packed files at /), else where the build tree keeps it.
+std::string beside_program(const std::string& relative, const std::string& build_tree) {
+    static const std::string base = [] {
+        char* p = SDL_GetBasePath();
+        std::string s = p ? p : "";
+        SDL_free(p);
+        return s;
+    }();
+    std::error_code ec;
+    if (!base.empty() && std::filesystem::is_directory(base + relative, ec)) return base + relative;
+    return build_tree;
+}
+}  // namespace
+
+std::string sprite_dir() { return beside_program("assets/sprites", STILLPOINT_ASSET_DIR "/sprites"); }
+std::string generated_sound_dir() { return beside_program("assets/sounds", STILLPOINT_GEN_SOUND_DIR); }
+std::string font_dir() { return beside_program("fonts", STILLPOINT_FONT_DIR); }
 
 void Host::start(const Options& o, const std::string& data_dir) {
-    rt::load_sprites(builtin_asset_dir() + "/sprites");
+    rt::load_sprites(sprite_dir());
     set_asset_override_dir(data_dir + "/assets");
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());

@@ -61,8 +61,10 @@ struct Host {
     FrameView frame_view() const;
 };
 
-// Asset folders: built-in art and generated sounds, then the data folder's overrides.
-std::string builtin_asset_dir();
+// Asset folders: built-in art and generated sounds (then the data folder's overrides), and
+// the fonts; found beside the program first (assets/sprites/, assets/sounds/, fonts/).
+std::string sprite_dir();
 std::string generated_sound_dir();
+std::string font_dir();
 
 }  // namespace platform

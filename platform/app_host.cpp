@@ -62,8 +62,6 @@ std::string generated_sound_dir() { return beside_program("assets/sounds", STILL
 std::string font_dir() { return beside_program("fonts", STILLPOINT_FONT_DIR); }
 
 void Host::start(const Options& o, const std::string& data_dir) {
-    rt::load_sprites(sprite_dir());
-    set_asset_override_dir(data_dir + "/assets");
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());
     mixer->add_sound_folder(data_dir + "/assets");
@@ -75,7 +73,10 @@ void Host::start(const Options& o, const std::string& data_dir) {
     store = std::make_unique<rt::IniStore>(data_dir);
     rt::Services s{device.get(), mixer.get(), ads.get(), random.get(), store.get()};
     world = std::make_unique<rt::World>(s);
-    world->draw().set_metrics(text_metrics());
+    world->assets().load_sprites(sprite_dir());
+    world->assets().set_override_dir(data_dir + "/assets");
+    metrics = make_text_metrics(world->assets());
+    world->draw().set_metrics(metrics.get());
     hooks.install(*world);
     world->start(hooks.first_screen());
 }

@@ -106,7 +106,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
             case K::texts: std::printf("%s\n", texts_line(h).c_str()); break;
             case K::screenshot:
                 // write_screenshot has said why, in one line.
-                if (!write_screenshot(h.world->draw().list(), h.frame_view(), c->file)) return 1;
+                if (!write_screenshot(h.world->draw().list(), h.world->assets(), h.frame_view(), c->file)) return 1;
                 break;
         }
         std::fflush(stdout);

@@ -24,7 +24,8 @@ long long to_epoch(const rt::LocalTime& t) {
 }
 }  // namespace
 
-BaseDevice::BaseDevice(const Options& o) : w_(o.display_w), h_(o.display_h), os_(o.os), start_(o.now) {
+BaseDevice::BaseDevice(const Options& o)
+    : w_(o.display_w), h_(o.display_h), laid_w_(o.display_w), laid_h_(o.display_h), os_(o.os), start_(o.now) {
     if (start_) start_epoch_ = to_epoch(*start_);
 }
 
@@ -96,8 +97,8 @@ void Host::key(rt::Key k) {
 }
 
 FrameView Host::frame_view() const {
-    return {world->view(),       device->surface_w(),   device->surface_h(),
-            device->display_w(), device->display_h(),   ads->banner_height(),
+    return {world->view(),        device->surface_w(),  device->surface_h(),
+            device->laid_out_w(), device->laid_out_h(), ads->banner_height(),
             ads->interstitial_showing()};
 }
 

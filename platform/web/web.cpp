@@ -87,6 +87,11 @@ void step(void* p) {
         h.finger('r', w.release_x, w.release_y);
     }
     const double t0 = emscripten_get_now();
+    // A resized page or a turned phone: the canvas has new pixels at once (SDL follows its CSS
+    // size), the app's display from its next screen.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(w.app.window()), &ow, &oh);
+    h.device->follow_output(ow, oh);
     const SdlApp::Step s = w.app.step();
     if (s == SdlApp::Step::ended) return finish(w);
     fetch_lazy_sounds(w);

@@ -73,6 +73,28 @@ const cases = [
     assert.ok(page.url().startsWith(url.split('?')[0]), 'still on the app');
   }],
 
+  ['a turned phone keeps the screen\'s layout, scaled, and gets the new size at the next screen', async () => {
+    const disp = (st) => st.instances.find((i) => i.object === 'cam_view_reset').fields;
+    const turn = async (vp) => {
+      await page.setViewport(vp);
+      await page.waitForFunction((w) => document.getElementById('canvas').width === w, {}, vp.width * 2);
+      await new Promise((r) => setTimeout(r, 100));
+    };
+    const turned = { ...PHONE, width: PHONE.height, height: PHONE.width };
+    await turn(turned);
+    const s = await run(page, 'state');
+    assert.equal(s.screen, 'rm_main_menu');
+    assert.deepEqual([disp(s).disp_w, disp(s).disp_h], [PHONE.width * 2, PHONE.height * 2]);
+    const b = s.instances.find((i) => i.object === 'btn_med_menu');
+    await run(page, `tap ${b.x} ${b.y}`);
+    const menu = disp(await onScreen(page, 'rm_med_menu'));
+    assert.deepEqual([menu.disp_w, menu.disp_h], [turned.width * 2, turned.height * 2]);
+    await turn(PHONE);
+    await run(page, 'key back');
+    const back = disp(await onScreen(page, 'rm_main_menu'));
+    assert.deepEqual([back.disp_w, back.disp_h], [PHONE.width * 2, PHONE.height * 2]);
+  }],
+
   ['a session plays its music, fetched on first play, while the screen is kept awake', async () => {
     await touch(page, 'btn_med_menu');
     await onScreen(page, 'rm_med_menu');

@@ -144,6 +144,7 @@ void add_screens(rt::World& w) {
         {"backspace", 0, 0, 0},
         {"setting", 0, 0, 0},
         // sessions
+        {"frame", 0, 0, -500},
         {"set_rm_cont", 0, 0, 0},
         {"breathing_setting", 480, 720, 0},
     }});

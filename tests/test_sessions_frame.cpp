@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/core/menu_buttons.hpp"
 #include "app/sessions/sessions.hpp"
 #include "support/session_world.hpp"
 
@@ -217,5 +220,30 @@ TEST(SessionFrame, MainMenuVersionAndChakraMenuHint) {
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->colour, rt::c_aqua);
     EXPECT_EQ(app::test_assets().font_info(hint->font).name, "fnt_22_cent_gothic");
-    EXPECT_EQ(t.cmds_of(app::test_assets().sprite("spr_700")).size(), 9u);
+    const auto panel = t.cmds_of(app::test_assets().sprite("spr_700"));
+    ASSERT_EQ(panel.size(), 9u);
+
+    // The panel lies inside the border, below every chakra button, its four lines spaced apart.
+    double top = 1e9, bottom = -1e9;
+    for (const rt::DrawCmd* c : panel) {
+        top = std::min<double>(top, c->y);
+        bottom = std::max<double>(bottom, c->y + c->sh * c->yscale);
+    }
+    EXPECT_LE(bottom, t.first<frame>()->bottom - 32);  // the border's pieces are 32 high
+    int buttons = 0;
+    t.world->each<chakra_button>([&](chakra_button& b) {
+        const rt::SpriteInfo& si = app::test_assets().sprite_info(b.sprite);
+        EXPECT_LT(b.y - si.yorig + si.height, top) << b.txt;
+        ++buttons;
+    });
+    EXPECT_EQ(buttons, 7);
+    EXPECT_GT(hint->sep, 0);
+}
+
+TEST(SessionFrame, BreathingSettingsHaveTheBorderWithoutACountdown) {
+    SessionWorld s;
+    s.start(rm_breathing_settings);
+    s.frames(1);
+    EXPECT_EQ(s.cmds_of(app::test_assets().sprite("spr_frame")).size(), 8u);
+    EXPECT_EQ(countdown(s), "");
 }

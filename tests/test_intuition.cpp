@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/intuition/intuition.hpp"
-#include "support/live.hpp"
+#include "support/intuition.hpp"
 #include "support/session_world.hpp"
 
 namespace {

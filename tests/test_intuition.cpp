@@ -7,7 +7,7 @@
 
 #include "app/intuition/intuition.hpp"
 #include "support/intuition.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
@@ -778,8 +778,8 @@ struct Box {
 };
 
 // Where a sprite command lands, from its sprite's size and origin.
-Box box_of(const rt::DrawCmd& c) {
-    const rt::SpriteInfo& si = app::test_assets().sprite_info(c.sprite);
+Box box_of(const rt::Assets& a, const rt::DrawCmd& c) {
+    const rt::SpriteInfo& si = a.sprite_info(c.sprite);
     switch (c.kind) {
         case rt::CmdKind::sprite_stretched: return {c.x, c.y, c.x + c.w, c.y + c.h};
         case rt::CmdKind::sprite_part: return {c.x, c.y, c.x + c.sw * c.xscale, c.y + c.sh * c.yscale};
@@ -797,8 +797,8 @@ Box box_of(const rt::DrawCmd& c) {
 TEST(AnswerMark, LeavesTheAnswersUncovered) {
     for (int kind : {3, 4, 5, 6, 7, 8}) {
         SCOPED_TRACE(kQuestions[kind]);
-        sessions_test::SessionWorld s;
-        app::G().quiz_type = kind;
+        support::AppWorld s;
+        s.g().quiz_type = kind;
         s.start(app::rm_intuition);
         s.frames(intu::kFirstQuestion + 90);  // the cards have turned their faces by then
         app::int_quiz* q = app::quiz_ctl(*s.world);
@@ -808,14 +808,14 @@ TEST(AnswerMark, LeavesTheAnswersUncovered) {
         s.frames(20);
         ASSERT_NEAR(s.first<app::tic>()->_size, 1.2, 1e-9);
 
-        rt::Assets& a = app::test_assets();
+        rt::Assets& a = s.assets();
         const rt::SpriteId mark = a.sprite("spr_tic");
         const std::set<rt::SpriteId> not_answers = {mark, a.sprite("spr_700"), a.sprite("spr_plus_1")};
         const Box panel{q->x - q->_ww / 2, q->y + 544 - 296, q->x + q->_ww / 2, q->y + 544 + 296};
         std::vector<Box> marks, answers;
         for (const rt::DrawCmd& c : s.world->draw().list().cmds) {
             if (c.kind == rt::CmdKind::text || c.kind == rt::CmdKind::particles || c.sprite == rt::kNoSprite) continue;
-            const Box b = box_of(c);
+            const Box b = box_of(a, c);
             if (c.sprite == mark) marks.push_back(b);
             else if (!not_answers.count(c.sprite) && panel.overlaps(b) && b.r - b.l < q->_ww / 2) answers.push_back(b);
         }

@@ -1,7 +1,10 @@
 #include "platform/app_host.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/render.hpp"
 #include "runtime/assets.hpp"
@@ -27,7 +30,7 @@ BaseDevice::BaseDevice(const Options& o)
     if (start_) start_epoch_ = to_epoch(*start_);
 }
 
-void BaseDevice::drawable_resized(int w, int h) {
+void BaseDevice::follow_output(int w, int h) {
     if (w < 1 || h < 1 || w > kMaxDisplaySide || h > kMaxDisplaySide) return;
     next_w_ = w;
     next_h_ = h;
@@ -52,8 +55,25 @@ rt::LocalTime BaseDevice::local_time() const {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string builtin_asset_dir() { return STILLPOINT_ASSET_DIR; }
-std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
+namespace {
+// Beside the program when it is there (an installed or moved build, a mobile app bundle, the
+// browser's packed files at /), else where the build tree keeps it.
+std::string beside_program(const std::string& relative, const std::string& build_tree) {
+    static const std::string base = [] {
+        char* p = SDL_GetBasePath();
+        std::string s = p ? p : "";
+        SDL_free(p);
+        return s;
+    }();
+    std::error_code ec;
+    if (!base.empty() && std::filesystem::is_directory(base + relative, ec)) return base + relative;
+    return build_tree;
+}
+}  // namespace
+
+std::string sprite_dir() { return beside_program("assets/sprites", STILLPOINT_ASSET_DIR "/sprites"); }
+std::string generated_sound_dir() { return beside_program("assets/sounds", STILLPOINT_GEN_SOUND_DIR); }
+std::string font_dir() { return beside_program("fonts", STILLPOINT_FONT_DIR); }
 
 void Host::start(const Options& o, const std::string& data_dir) {
     mixer = std::make_unique<rt::Mixer>();
@@ -67,7 +87,7 @@ void Host::start(const Options& o, const std::string& data_dir) {
     store = std::make_unique<rt::IniStore>(data_dir);
     rt::Services s{device.get(), mixer.get(), ads.get(), random.get(), store.get()};
     world = std::make_unique<rt::World>(s);
-    world->assets().load_sprites(builtin_asset_dir() + "/sprites");
+    world->assets().load_sprites(sprite_dir());
     world->assets().set_override_dir(data_dir + "/assets");
     metrics = make_text_metrics(world->assets());
     world->draw().set_metrics(metrics.get());
@@ -90,8 +110,8 @@ void Host::key(rt::Key k) {
 }
 
 FrameView Host::frame_view() const {
-    return {world->view(),       device->surface_w(),   device->surface_h(),
-            device->display_w(), device->display_h(),   ads->banner_height(),
+    return {world->view(),        device->surface_w(),  device->surface_h(),
+            device->display_w(),  device->display_h(),  ads->banner_height(),
             ads->interstitial_showing()};
 }
 

@@ -23,12 +23,13 @@ public:
     // Advances the clock by one logic frame.
     void tick() { ++frames_; }
 
-    // The real pixel size of what the app is drawn on (a window, a canvas). Unless --display
-    // fixed the display, it becomes the display when the next screen starts; until then the
-    // current screen keeps the display it was laid out for, and is shown scaled to fit. Sizes
-    // outside 1..kMaxDisplaySide are ignored (a minimised window reports 0).
-    void drawable_resized(int w, int h);
-    bool display_follows_drawable() const { return follows_; }
+    // The display follows the output's real pixel size (a resized window or canvas, a turned
+    // phone): unless --display fixed the display, the new size becomes the display when the
+    // next screen starts; until then the current screen keeps the display it was laid out for,
+    // and is shown scaled to fit. Sizes outside 1..kMaxDisplaySide are ignored (a minimised
+    // window reports 0).
+    void follow_output(int w, int h);
+    bool display_follows_output() const { return follows_; }
     // Whether the next screen will be laid out for another display than the current one.
     bool display_change_pending() const { return follows_ && (next_w_ != w_ || next_h_ != h_); }
     void screen_starting() override;
@@ -70,15 +71,14 @@ struct Host {
     void finger(char kind, double x, double y);
     // A key release for the next frame; the app under a shown interstitial does not get it.
     void key(rt::Key k);
-    // The drawing surface's pixels changed (window resize, full screen, canvas): see
-    // BaseDevice::drawable_resized. Call it before start() too, so the first screen fits.
-    void drawable_resized(int w, int h) { device->drawable_resized(w, h); }
     // What the renderer needs to know of the last frame.
     FrameView frame_view() const;
 };
 
-// Asset folders: built-in art and generated sounds, then the data folder's overrides.
-std::string builtin_asset_dir();
+// Asset folders: built-in art and generated sounds (then the data folder's overrides), and
+// the fonts; found beside the program first (assets/sprites/, assets/sounds/, fonts/).
+std::string sprite_dir();
 std::string generated_sound_dir();
+std::string font_dir();
 
 }  // namespace platform

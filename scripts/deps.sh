@@ -6,6 +6,9 @@ STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libstb-dev li
 # The desktop window's tests: a virtual X display, a window manager, and tools that drive the
 # window (xdotool), read its properties (xprop, xwininfo) and capture it (xwd).
 STILLPOINT_WINDOW_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-apps)
+# The browser build and its test (scripts/web): the compiler, the browser, and dpkg-dev for
+# unpacking the Debian sources of the web libraries.
+STILLPOINT_WEB_PACKAGES=(emscripten chromium dpkg-dev)
 
 install_missing() {
     local missing=() p

@@ -81,12 +81,16 @@ void audio_callback(void* user, Uint8* stream, int len) {
 
 // ALSA prints its own lines on stderr when there is no sound card; a missing device is
 // reported once, by us.
+#ifndef __EMSCRIPTEN__  // no ALSA, and no dlopen, in a browser
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void silence_alsa_messages() {
+#ifndef __EMSCRIPTEN__
     void* lib = dlopen("libasound.so.2", RTLD_LAZY);
     if (!lib) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(quiet_alsa);
+#endif
 }
 
 // Opens the default output for the mixer; 0 when there is none.
@@ -111,7 +115,7 @@ constexpr int kIconSide = 64;
 // that its pale gold reads on light title bars as on dark ones.
 void set_icon(SDL_Window* win) {
     constexpr int kInset = 4, kRadius = 14;
-    const std::string svg = builtin_asset_dir() + "/sprites/spr_logo.svg";
+    const std::string svg = sprite_dir() + "/spr_logo.svg";
     SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
     if (!rw) return;
     SDL_Surface* logo = IMG_LoadSizedSVG_RW(rw, kIconSide - 2 * kInset, kIconSide - 2 * kInset);
@@ -229,7 +233,7 @@ void SdlApp::to_screen(int mx, int my, double& x, double& y) const {
 
 void SdlApp::follow_drawable() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0) host_.drawable_resized(ow, oh);
+    if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0) host_.device->follow_output(ow, oh);
 }
 
 void SdlApp::settle_position(int x, int y) {
@@ -336,10 +340,11 @@ SdlApp::Step SdlApp::step() {
     behind_ += static_cast<double>(now - last_) / freq_;
     last_ = now;
     int ran = 0;
+    const bool pulled = audio_ && (!audio_pulled_ || audio_pulled_());
     while (behind_ >= dt_ && ran < kMaxCatchUp && !host_.world->ended()) {
         host_.frame();
         // Without a device nothing pulls the mixer, so it keeps time with the frames.
-        if (!audio_) host_.mixer->advance_frame(host_.device->frame_rate());
+        if (!pulled) host_.mixer->advance_frame(host_.device->frame_rate());
         behind_ -= dt_;
         ++ran;
     }

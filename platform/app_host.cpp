@@ -25,8 +25,7 @@ long long to_epoch(const rt::LocalTime& t) {
 }  // namespace
 
 BaseDevice::BaseDevice(const Options& o)
-    : w_(o.display_w), h_(o.display_h), follows_(!o.display_set), next_w_(w_), next_h_(h_), os_(o.os),
-      start_(o.now) {
+    : w_(o.display_w), h_(o.display_h), next_w_(w_), next_h_(h_), os_(o.os), start_(o.now) {
     if (start_) start_epoch_ = to_epoch(*start_);
 }
 
@@ -37,7 +36,6 @@ void BaseDevice::follow_output(int w, int h) {
 }
 
 void BaseDevice::screen_starting() {
-    if (!follows_) return;
     w_ = next_w_;
     h_ = next_h_;
 }

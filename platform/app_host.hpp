@@ -24,19 +24,17 @@ public:
     void tick() { ++frames_; }
 
     // The display follows the output's real pixel size (a resized window or canvas, a turned
-    // phone): unless --display fixed the display, the new size becomes the display when the
-    // next screen starts; until then the current screen keeps the display it was laid out for,
-    // and is shown scaled to fit. Sizes outside 1..kMaxDisplaySide are ignored (a minimised
-    // window reports 0).
+    // phone): the new size becomes the display when the next screen starts; until then the
+    // current screen keeps the display it was laid out for, and is shown scaled to fit. Sizes
+    // outside 1..kMaxDisplaySide are ignored (a minimised window reports 0). A platform that
+    // keeps a forced display (--display on the desktop) does not call it.
     void follow_output(int w, int h);
-    bool display_follows_output() const { return follows_; }
     // Whether the next screen will be laid out for another display than the current one.
-    bool display_change_pending() const { return follows_ && (next_w_ != w_ || next_h_ != h_); }
+    bool display_change_pending() const { return next_w_ != w_ || next_h_ != h_; }
     void screen_starting() override;
 
 protected:
     int w_, h_;
-    bool follows_;
     int next_w_, next_h_;
     rt::OsKind os_;
     std::optional<rt::LocalTime> start_;

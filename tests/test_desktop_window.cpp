@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,7 +33,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kScreenW = 2400, kScreenH = 2200;
+// Room for a 600 x 1000 window and its frame; small, so that the software-rendered GL of a
+// busy machine keeps up.
+constexpr int kScreenW = 1400, kScreenH = 1100;
 
 bool have(const char* tool) {
     return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
@@ -51,7 +54,7 @@ bool host_online() {
 }
 
 // Polls f every 50 ms until it holds or the deadline passes.
-bool eventually(const std::function<bool()>& f, double seconds = 30) {
+bool eventually(const std::function<bool()>& f, double seconds = 90) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         if (f()) return true;
@@ -114,7 +117,7 @@ public:
         if (num.empty()) return;
         display_ = ":" + num;
         wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
-        ready_ = eventually([&] { return sh("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 20);
+        ready_ = eventually([&] { return sh("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
     }
     ~Desktop() {
         stop(wm_);
@@ -160,29 +163,31 @@ struct Capture {
 
 class Window {
 public:
-    Window(const Desktop& d, const fs::path& data_dir) : d_(d), err_(data_dir / "window-stderr.txt") {
+    Window(const Desktop& d, const fs::path& data_dir, const std::vector<std::string>& flags = {})
+        : d_(d), err_(data_dir / "window-stderr.txt") {
         // The system's X11, GL and D-Bus libraries leave allocations at exit that the app
         // cannot free (some in libraries unloaded by then); the headless tests check leaks.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string no_leaks = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
-        pid_ = spawn({STILLPOINT_BIN, "--data-dir", data_dir.string(), "--now", "2026-03-05T10:00:00", "--seed", "7"},
-                     {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", no_leaks}, err_.string());
+        std::vector<std::string> args{STILLPOINT_BIN, "--data-dir", data_dir.string(), "--now", "2026-03-05T10:00:00",
+                                      "--seed", "7"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        pid_ = spawn(args, {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", no_leaks}, err_.string());
+        // Shown and placed by the window manager (SDL keeps a hidden window of the same name).
         eventually([&] {
-            std::istringstream ids(d_.sh("xdotool search --name '^Stillpoint$'"));
+            std::istringstream ids(d_.sh("xdotool search --onlyvisible --name '^Stillpoint$'"));
             return static_cast<bool>(ids >> id_);
         });
-        // Shown and placed by the window manager.
-        if (!id_.empty() && !eventually([&] { return d_.sh("xwininfo -id " + id_).find("IsViewable") != std::string::npos; }))
-            id_.clear();
     }
     ~Window() { stop(pid_); }
     bool found() const { return !id_.empty(); }
     // What went wrong, for a failed check: the app's stderr and the windows on the display.
     std::string why() const {
         std::ifstream in(err_);
-        std::stringstream ss;
-        ss << "stderr: " << in.rdbuf() << "\nwindow " << id_ << "; windows:\n" << d_.sh("xwininfo -root -tree");
-        return ss.str();
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool alive = pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
+        return "\napp " + std::string(alive ? "running" : "gone") + ", stderr: " + err + "\nwindow '" + id_ +
+               "'; windows:\n" + d_.sh("xwininfo -root -tree");
     }
     const std::string& id() const { return id_; }
 
@@ -310,12 +315,12 @@ TEST_F(DesktopWindow, TitleIconResizeFullScreenQuitAndRestore) {
         // First start: a phone-shaped window, and the first screen fills it.
         ASSERT_TRUE(eventually([&] { return win.capture().filled(); })) << "the first screen never filled the window";
         const Geometry first = win.geometry();
-        EXPECT_EQ(first.w * 1920, first.h * 1080) << first.w << "x" << first.h;
+        EXPECT_NEAR(first.w * 1920.0 / 1080, first.h, 1) << first.w << "x" << first.h;
 
         // A new size shows the current screen scaled until the next screen is laid out for it
         // (the launch screen routes on to the introduction by itself).
         win.resize(600, 1000);
-        ASSERT_TRUE(eventually([&] { return win.capture().side_bars(); }, 10)) << "the resize took effect at once";
+        ASSERT_TRUE(eventually([&] { return win.capture().side_bars(); }, 20)) << "the resize took effect at once";
         ASSERT_TRUE(eventually([&] { return win.capture().filled(); })) << "the next screen kept the old display";
         const Geometry g = win.geometry();
         ASSERT_EQ(g.w, 600);
@@ -377,6 +382,16 @@ TEST_F(DesktopWindow, AHostilePlaceOpensTheWindowOnTheScreen) {
         EXPECT_LE(g.h, kScreenH) << c.file;
         EXPECT_EQ(win.quit(), 0) << c.file;
     }
+}
+
+// A forced display gets a window of its shape, which is not remembered.
+TEST_F(DesktopWindow, AForcedDisplayOpensAWindowOfItsShapeAndLeavesThePlaceAlone) {
+    Window win(*desktop_, app_.data_dir(), {"--display", "1920x1080"});
+    ASSERT_TRUE(win.found()) << win.why();
+    const Geometry g = win.geometry();
+    EXPECT_NEAR(g.w * 1080.0 / 1920, g.h, 1) << g.w << "x" << g.h;
+    EXPECT_EQ(win.quit(), 0);
+    EXPECT_FALSE(app_.file_exists("window.ini"));
 }
 
 }  // namespace

@@ -109,19 +109,4 @@ TEST(PlatformHost, TheFirstScreenFitsTheOutputAndTheBannerFollowsOnlyWithTheDisp
     EXPECT_EQ(r.h.ads->banner_height(), 150);
 }
 
-TEST(PlatformHost, AForcedDisplayIgnoresTheOutput) {
-    platform::Options o;
-    o.display_w = 1536;
-    o.display_h = 2048;
-    o.display_set = true;
-    HostRun r(o, 400, 700);
-    EXPECT_FALSE(r.h.device->display_follows_output());
-    r.h.device->follow_output(1920, 1080);
-    EXPECT_FALSE(r.h.device->display_change_pending());
-    r.leave_launch_screen();
-    EXPECT_EQ(r.h.device->display_w(), 1536);
-    EXPECT_EQ(r.h.device->display_h(), 2048);
-    EXPECT_EQ(r.g().view_h, 1440);
-}
-
 }  // namespace

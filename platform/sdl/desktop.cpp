@@ -210,6 +210,7 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
     host_.device = std::move(device);
     // SDL keeps the screen awake by default; the device starts out allowing sleep.
     host_.device->set_screen_sleep(host_.device->screen_sleep());
+    follow_ = !opt.display_set;
     follow_drawable();  // the first screen is laid out for the window as it opened
     host_.start(opt, data_dir);
     audio_ = open_audio(*host_.mixer);
@@ -232,6 +233,7 @@ void SdlApp::to_screen(int mx, int my, double& x, double& y) const {
 }
 
 void SdlApp::follow_drawable() {
+    if (!follow_) return;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0) host_.device->follow_output(ow, oh);
 }

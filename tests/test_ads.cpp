@@ -14,13 +14,12 @@ namespace {
 using scenario::App;
 using scenario::Json;
 
-// Main-menu buttons, in screen units.
-const char* kTapMeditation = "tap 480 490\n";
-const char* kTapOpenChakra = "tap 480 350\n";
+const std::string kTapMeditation = scenario::tap(scenario::main_menu::meditation);
+const std::string kTapOpenChakra = scenario::tap(scenario::main_menu::chakra_cleaning);
 
 // A data folder whose introduction flag is already off, so launches go to the main menu.
 struct Launched : App {
-    Launched() { write_file("rate.ini", "[help]\nshow=1\n"); }
+    Launched() { skip_intro(); }
 };
 
 const Json& g(const Json* state) { return (*state)["global"]; }

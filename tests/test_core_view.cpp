@@ -54,7 +54,7 @@ TEST(CoreView, BottomControlsSitAboveTheBanner) {
     for (const char* display : {"1080x1920", "1536x2048"}) {
         App app;
         app.display = display;
-        app.write_file("rate.ini", "[help]\nshow=1\n");
+        app.skip_intro();
         auto r = app.run(scenario::to_main_menu() + "frames 10\nstate\n");
         const Json& s = *r.states().back();
         ASSERT_EQ(s["screen"].str(), "rm_main_menu");

@@ -5,7 +5,6 @@
 #include "app/core/notices.hpp"
 #include "app/core/screens.hpp"
 #include "app/core/start.hpp"
-#include "runtime/json.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -59,12 +58,6 @@ void ads::on_timer(int slot) {
 void ads::on_draw(rt::Draw& d) {
     draw_40(d);
     if (world().ads().interstitial_loaded()) d.text(world().screen_width() / 2, world().screen_height() / 2, "Loaded");
-}
-
-void ads::fields(rt::Fields& f) const {
-    f.add("APP_ID", APP_ID);
-    f.add("BANNER_ID", BANNER_ID);
-    f.add("INTERSTITIAL_ID", INTERSTITIAL_ID);
 }
 
 // --- ads_counter
@@ -135,7 +128,5 @@ void ads_show_Int::on_timer(int slot) {
 void ads_show_Int::on_cleanup() {
     if (_holds_pause) state(world()).pause = false;
 }
-
-void ads_show_Int::fields(rt::Fields& f) const { f.add("_holds_pause", _holds_pause); }
 
 }  // namespace app

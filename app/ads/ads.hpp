@@ -4,18 +4,18 @@
 
 #include <string>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 
 namespace app {
 
 class ads : public rt::Instance {
     RT_OBJECT(ads)
-public:
-    std::string APP_ID, BANNER_ID, INTERSTITIAL_ID;
+    RT_FIELDS((std::string, APP_ID, {}), (std::string, BANNER_ID, {}), (std::string, INTERSTITIAL_ID, {}))
+
     void on_create() override { timer[0] = 1; }
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 };
 
 class ads_counter : public rt::Instance {
@@ -29,17 +29,14 @@ public:
 
 class ads_show_Int : public rt::Instance {
     RT_OBJECT(ads_show_Int)
-public:
+    RT_FIELDS((bool, _holds_pause, false))  // this gate set `pause` and must clear it
+
     static constexpr double kThreshold = 60;
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw&) override {}
     // Leaving the screen while the gate holds `pause` must not leave the next screens dead.
     void on_cleanup() override;
-    void fields(rt::Fields& f) const override;
-
-private:
-    bool _holds_pause = false;
 };
 
 }  // namespace app

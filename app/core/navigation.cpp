@@ -5,7 +5,6 @@
 #include "app/ads/ads.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
-#include "runtime/json.hpp"
 
 namespace app {
 
@@ -70,7 +69,7 @@ void backspace::on_create() {
     world().create<ads_counter>(x, y, depth);
     depth = -1000;
     const rt::ScreenId here = world().screen();
-    if (here != rm_settings) state(world()).pre_room = here;
+    if (here != rm_settings) state(world()).pre_room = static_cast<Room>(here);
     arm_fade();
     place();
 }
@@ -122,8 +121,6 @@ void setting::place() {
     x = right_x(state(world()));
     y = bottom_y(state(world()));
 }
-
-void setting::fields(rt::Fields& f) const { f.add("room_go", world().screen_name(room_go)); }
 
 // --- help
 

@@ -1,6 +1,8 @@
 // The back, settings and help controls, anchored to the bottom corners above the banner.
 #pragma once
 
+#include "app/core/screens.hpp"
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 #include "runtime/world.hpp"
 
@@ -39,11 +41,10 @@ private:
 
 class setting : public fading_control {
     RT_OBJECT(setting)
-public:
-    rt::ScreenId room_go = rt::kNoScreen;
+    RT_FIELDS((Room, room_go, no_room))
+
     void on_create() override;
     void on_release() override { world().go_to(room_go); }
-    void fields(rt::Fields& f) const override;
 
 private:
     void place() override;

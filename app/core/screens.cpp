@@ -1,5 +1,8 @@
 #include "app/core/screens.hpp"
 
+#include <iterator>
+#include <string>
+
 #include "app/ads/ads.hpp"
 #include "app/core/cam_view_reset.hpp"
 #include "app/core/menu_bg.hpp"
@@ -15,10 +18,31 @@
 
 namespace app {
 
+namespace {
+constexpr std::string_view kScreenNames[] = {
+    "rm_start",       "rm_main_menu",   "rm_help",    "rm_rate_it",         "rm_update",
+    "rm_chakra_open_menu", "rm_chakra_open", "rm_med_menu", "rm_meditation", "rm_reiki_14_pt",
+    "rm_reiki_24_pt", "rm_breathing_settings", "rm_breathing", "rm_int_record", "rm_intuition",
+    "rm_settings",    "rm_contact",
+};
+static_assert(std::size(kScreenNames) == screen_count);
+}  // namespace
+
+std::string_view screen_name(rt::ScreenId s) {
+    return s >= 0 && s < screen_count ? kScreenNames[s] : std::string_view{};
+}
+
+void add_field(rt::Fields& f, std::string_view name, Room s) {
+    if (s == no_room)
+        f.add_raw(name, "null");
+    else
+        f.add(name, screen_name(s));
+}
+
 // Screens are 960 x 1440 screen units unless given otherwise; the view is centred on each.
 // Placements: object, x, y, depth. The view-fitting object comes first on every screen.
 void add_screens(rt::World& w) {
-    w.add_screen({rm_start, "rm_start", 960, 1440, {
+    w.add_screen({rm_start, std::string(screen_name(rm_start)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -30,7 +54,7 @@ void add_screens(rt::World& w) {
         // ads
         rt::place<ads>(480, 720, 0),
     }});
-    w.add_screen({rm_main_menu, "rm_main_menu", 960, 1440, {
+    w.add_screen({rm_main_menu, std::string(screen_name(rm_main_menu)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -46,7 +70,7 @@ void add_screens(rt::World& w) {
         // sessions
         rt::place<frame>(0, 0, -500),
     }});
-    w.add_screen({rm_help, "rm_help", 960, 1440, {
+    w.add_screen({rm_help, std::string(screen_name(rm_help)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -55,7 +79,7 @@ void add_screens(rt::World& w) {
         rt::place<msg_help>(480, 720, 0),
         rt::place<msg_ratebutton>(480, 1376, 0),
     }});
-    w.add_screen({rm_rate_it, "rm_rate_it", 960, 1440, {
+    w.add_screen({rm_rate_it, std::string(screen_name(rm_rate_it)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -63,7 +87,7 @@ void add_screens(rt::World& w) {
         // messages
         rt::place<msg_rate>(480, 680, 0),
     }});
-    w.add_screen({rm_update, "rm_update", 960, 1440, {
+    w.add_screen({rm_update, std::string(screen_name(rm_update)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -71,7 +95,7 @@ void add_screens(rt::World& w) {
         // messages
         rt::place<msg_update>(480, 680, 0),
     }});
-    w.add_screen({rm_chakra_open_menu, "rm_chakra_open_menu", 960, 1440, {
+    w.add_screen({rm_chakra_open_menu, std::string(screen_name(rm_chakra_open_menu)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -89,7 +113,7 @@ void add_screens(rt::World& w) {
         // ads
         rt::place<ads_show_Int>(480, 720, 0),
     }});
-    w.add_screen({rm_chakra_open, "rm_chakra_open", 960, 3456, {
+    w.add_screen({rm_chakra_open, std::string(screen_name(rm_chakra_open)), 960, 3456, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -100,7 +124,7 @@ void add_screens(rt::World& w) {
         rt::place<body>(480, 1728, 10),
         rt::place<ch_open>(480, 2064, 0),
     }});
-    w.add_screen({rm_med_menu, "rm_med_menu", 960, 1440, {
+    w.add_screen({rm_med_menu, std::string(screen_name(rm_med_menu)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -118,7 +142,7 @@ void add_screens(rt::World& w) {
         // ads
         rt::place<ads_show_Int>(480, 720, 0),
     }});
-    w.add_screen({rm_meditation, "rm_meditation", 960, 1440, {
+    w.add_screen({rm_meditation, std::string(screen_name(rm_meditation)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -128,7 +152,7 @@ void add_screens(rt::World& w) {
         rt::place<menu_bg>(0, 0, 10000),
         rt::place<body_white_light_med>(480, 760, 0),
     }});
-    w.add_screen({rm_reiki_14_pt, "rm_reiki_14_pt", 960, 1440, {
+    w.add_screen({rm_reiki_14_pt, std::string(screen_name(rm_reiki_14_pt)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -139,7 +163,7 @@ void add_screens(rt::World& w) {
         rt::place<light_cont>(480, 0, 50),
         rt::place<body_reiki>(480, 540, 0),
     }});
-    w.add_screen({rm_reiki_24_pt, "rm_reiki_24_pt", 960, 1440, {
+    w.add_screen({rm_reiki_24_pt, std::string(screen_name(rm_reiki_24_pt)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -150,7 +174,7 @@ void add_screens(rt::World& w) {
         rt::place<light_cont>(480, 0, 50),
         rt::place<body_reiki>(480, 540, 0),
     }});
-    w.add_screen({rm_breathing_settings, "rm_breathing_settings", 960, 1440, {
+    w.add_screen({rm_breathing_settings, std::string(screen_name(rm_breathing_settings)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -160,7 +184,7 @@ void add_screens(rt::World& w) {
         rt::place<set_rm_cont>(0, 0, 0),
         rt::place<breathing_setting>(480, 720, 0),
     }});
-    w.add_screen({rm_breathing, "rm_breathing", 960, 1440, {
+    w.add_screen({rm_breathing, std::string(screen_name(rm_breathing)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -170,7 +194,7 @@ void add_screens(rt::World& w) {
         rt::place<menu_bg>(0, 0, 10000),
         rt::place<breathing_body>(480, 720, 0),
     }});
-    w.add_screen({rm_int_record, "rm_int_record", 960, 1440, {
+    w.add_screen({rm_int_record, std::string(screen_name(rm_int_record)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -183,7 +207,7 @@ void add_screens(rt::World& w) {
         rt::place<reset>(160, 1184, -11),
         rt::place<continue_>(480, 1376, -11),
     }});
-    w.add_screen({rm_intuition, "rm_intuition", 960, 1440, {
+    w.add_screen({rm_intuition, std::string(screen_name(rm_intuition)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<backspace>(0, 0, 0),
@@ -193,7 +217,7 @@ void add_screens(rt::World& w) {
         rt::place<menu_bg>(0, 0, 10000),
         rt::place<int_quiz>(480, 400, 0),
     }});
-    w.add_screen({rm_settings, "rm_settings", 960, 1440, {
+    w.add_screen({rm_settings, std::string(screen_name(rm_settings)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),
@@ -206,7 +230,7 @@ void add_screens(rt::World& w) {
         rt::place<play>(0, 0, 0),
         rt::place<mute>(0, 0, 0),
     }});
-    w.add_screen({rm_contact, "rm_contact", 960, 1440, {
+    w.add_screen({rm_contact, std::string(screen_name(rm_contact)), 960, 1440, {
         rt::place<cam_view_reset>(0, 0, 0),
         // core
         rt::place<menu_bg>(0, 0, 10000),

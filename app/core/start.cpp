@@ -95,6 +95,4 @@ void start::on_draw(rt::Draw& d) {
     d.text(world().screen_width() / 2, state(world()).view_y + 100, "Loading...");
 }
 
-void start::fields(rt::Fields& f) const { f.add("_help", _help); }
-
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 #include "runtime/world.hpp"
 
@@ -11,13 +12,11 @@ namespace app {
 
 class start : public rt::Instance {
     RT_OBJECT(start)
-public:
-    double _help = 0;
+    RT_FIELDS((double, _help, 0))  // stored help flag, rate.ini help/show
 
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
     // Where a launch with a network goes, from the launch's bookkeeping.
     static rt::ScreenId route(double help_flag, double rate_count, const std::string& update);

@@ -85,13 +85,6 @@ bool open_store_page(rt::World& w) {
 
 // --- msg_help
 
-void msg_help::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-    f.add("_itxt", _itxt);
-    f.add("_show_help", _show_help);
-}
-
 void msg_help::on_create() {
     const rt::SpriteId panel = spr("spr_msg_help");
     sprite = panel;

@@ -1,6 +1,7 @@
 #include "app/scoreboard/scoreboard.hpp"
 
 #include <cstdio>
+#include <string>
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
@@ -50,26 +51,17 @@ int chakra_health(int row, double p) {
     return 1;
 }
 
-// --- int_recrd
-
-void int_recrd::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-    static const char* tp[] = {"_tp1", "_tp2", "_tp3", "_tp4", "_tp5", "_tp6", "_tp7"};
-    static const char* p[] = {"_p1", "_p2", "_p3", "_p4", "_p5", "_p6", "_p7"};
-    for (int i = 0; i < 7; ++i) f.add(tp[i], _tp[i]);
-    f.add("_total_tp", _total_tp);
-    for (int i = 0; i < 7; ++i) f.add(p[i], _p[i]);
-    f.add("_total_p", _total_p);
-    f.add("_itxt", _itxt);
-    f.add("_show_msg", _show_msg);
+void add_field(rt::Fields& f, std::string_view name, const PerChakra& p) {
+    for (int i = 0; i < 7; ++i) f.add(std::string(name) + std::to_string(i + 1), p[i]);
 }
+
+// --- int_recrd
 
 void int_recrd::on_create() {
     const rt::SpriteId board = spr("spr_board");
     sprite = board;
     _itxt = 1;
-    for (int i = 0; i < 7; ++i) _tp[i] = _p[i] = 0;
+    _tp = _p = {};
     _total_tp = _total_p = 0;
     state(world())._today = true;
     state(world())._reset = false;
@@ -160,7 +152,7 @@ void int_recrd::draw_table(rt::Draw& d) {
     outline(d, vx + 160, Y + 360, "ALL", rt::c_orange);
 
     const bool today = g._today;
-    double* pct = today ? _tp : _p;
+    PerChakra& pct = today ? _tp : _p;
     set_font(d, "fnt_28_cent_goth_b");
     for (int k = 1; k <= 7; ++k) {
         const double ry = Y - 312 + 96 * (k - 1);
@@ -287,11 +279,6 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
 
 // --- tabs
 
-void board_tab::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-}
-
 void board_tab::on_create() {
     const rt::SpriteId tab = spr("spr_tab");
     sprite = tab;
@@ -378,11 +365,6 @@ void reset::open() {
 double reset::place_x() const { return state(world()).view_x + 160; }
 
 // --- continue
-
-void continue_::fields(rt::Fields& f) const {
-    f.add("_txt", _txt);
-    f.add("_ww", _ww);
-}
 
 void continue_::on_create() {
     GlobalState& g = state(world());

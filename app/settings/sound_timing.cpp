@@ -59,13 +59,6 @@ void frame_time::on_draw(rt::Draw& d) {
     draw_text_outline(d, X, y_loop + 20, interval_text(g.loop_time), rt::c_lime, rt::c_black, 1);
 }
 
-void frame_time::fields(rt::Fields& f) const {
-    f.add("X", X);
-    f.add("Y", Y);
-    f.add("H", H);
-    f.add("W", W);
-}
-
 // --- the arrows
 
 void settings_arrow::on_create() {
@@ -184,7 +177,5 @@ void play::on_draw(rt::Draw& d) {
     place();
     draw_self(d);
 }
-
-void play::fields(rt::Fields& f) const { f.add("_play", _play); }
 
 }  // namespace app

@@ -40,12 +40,12 @@ void cam_view_reset::on_create() {
     g.view_y = v.y;
     g.view_w = v.w;
     g.view_h = v.h;
-    timer[0] = 5;
+    timer[inset] = 5;
     g.view_ratio = g.view_h / disp_h;
 }
 
 void cam_view_reset::on_timer(int slot) {
-    if (slot != 0) return;
+    if (slot != inset) return;
     GlobalState& g = state(world());
     g.h = g.banner_h * g.view_ratio;
 }

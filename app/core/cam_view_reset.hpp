@@ -13,6 +13,8 @@ class cam_view_reset : public rt::Instance {
               (double, aspect, 0), (double, view_width, 0), (double, view_height, 0), (double, port_w, 0),
               (double, port_h, 0))
 
+    enum Slot : int { inset = 0 };  // the bottom inset, once the banner has been measured
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;

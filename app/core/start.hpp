@@ -1,5 +1,5 @@
 // The launch: fills GlobalState from the stored files, counts the launch, and routes when
-// its timer 0 fires (armed by the end of the ad set-up chain).
+// the end of the ad set-up chain has asked it to.
 #pragma once
 
 #include <string>
@@ -13,6 +13,11 @@ namespace app {
 class start : public rt::Instance {
     RT_OBJECT(start)
     RT_FIELDS((double, _help, 0))  // stored help flag, rate.ini help/show
+
+    enum Slot : int { leave = 0 };  // leaves for the first screen, or shows the no-network notice
+
+    // Leaves the launch screen in `frames` frames.
+    void leave_in(double frames) { timer[leave] = frames; }
 
     void on_create() override;
     void on_timer(int slot) override;

@@ -221,11 +221,11 @@ void msg_update::on_release_anywhere(double mx, double my) {
     if (x < mx && mx < x + 300 && open_store_page(world())) {
         SettingsStore(world().store(), keys::rate_ini).write(keys::update_update, "done");
     }
-    timer[0] = 5;
+    timer[leave] = 5;
 }
 
 void msg_update::on_timer(int slot) {
-    if (slot == 0) world().go_to(rm_main_menu);
+    if (slot == leave) world().go_to(rm_main_menu);
 }
 
 void msg_update::on_draw(rt::Draw& d) {

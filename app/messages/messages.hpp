@@ -40,6 +40,8 @@ public:
 class msg_update : public rt::Instance {
     RT_OBJECT(msg_update)
 public:
+    enum Slot : int { leave = 0 };  // back to the main menu, a few frames after the answer
+
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_timer(int slot) override;

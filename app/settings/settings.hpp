@@ -55,6 +55,15 @@ class play : public rt::Instance {
     RT_OBJECT(play)
     RT_FIELDS((double, _play, 1))  // 1: the bell timer re-arms itself after ringing
 
+    enum Slot : int {
+        bell = 0,   // rings the bell; re-armed for the next interval while playing
+        music = 1,  // restarts the music with a fade-in, and the frame's countdown
+    };
+
+    // The bell, or the music from its start, in the next frame.
+    void ring_next_frame() { timer[bell] = 1; }
+    void restart_music() { timer[music] = 1; }
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_release() override;

@@ -89,14 +89,14 @@ void new_music(rt::World& w, int delta) {
     store(w, keys::music, g.music_select);
     // The stop hits the old track: the panel re-resolves the sounds after this handler.
     w.audio().stop(g.music);
-    if (play* p = preview(w)) p->timer[1] = 1;
+    if (play* p = preview(w)) p->restart_music();
 }
 
 void new_bell(rt::World& w, int delta) {
     GlobalState& g = state(w);
     g.bell_select = wrap_step(g.bell_select, delta, 20);
     store(w, keys::bell, g.bell_select);
-    if (play* p = preview(w)) p->timer[0] = 1;
+    if (play* p = preview(w)) p->ring_next_frame();
 }
 
 void new_med_time(rt::World& w, double v) {
@@ -147,15 +147,19 @@ void play::place() {
 void play::on_timer(int slot) {
     GlobalState& g = state(world());
     rt::Mixer& a = world().audio();
-    if (slot == 0) {
-        ring_bell(state(world()), a);
-        if (_play == 1) timer[0] = world().frame_rate() * g.loop_time;
-    } else if (slot == 1) {
-        a.stop(g.music);
-        a.play(g.music, true);
-        a.set_gain(g.music, 0);
-        a.set_gain(g.music, g.vol_mus, 1000);
-        restart_countdown_now(world());
+    switch (slot) {
+        case bell:
+            ring_bell(g, a);
+            if (_play == 1) timer[bell] = world().frames_in(g.loop_time);
+            break;
+        case music:
+            a.stop(g.music);
+            a.play(g.music, true);
+            a.set_gain(g.music, 0);
+            a.set_gain(g.music, g.vol_mus, 1000);
+            restart_countdown_now(world());
+            break;
+        default: break;
     }
 }
 
@@ -163,8 +167,8 @@ void play::on_release() {
     if (image_index == 0) {
         image_index = 1;
         _play = 1;
-        timer[1] = 1;
-        timer[0] = 1;
+        restart_music();
+        ring_next_frame();
     } else {
         // A bell interval already running still ends with its ring, then stops re-arming.
         image_index = 0;

@@ -16,10 +16,10 @@ void menu_bg::on_draw(rt::Draw& d) {
 namespace {
 void title(rt::Draw& d, double x, double y, const char* text, const char* sub) {
     draw_40(d);
-    draw_text_outline(d, x, y, text, rt::Colour{238, 236, 255}, rt::Colour{20, 16, 60}, 1);
+    draw_text_outline(d, x, y, text, rt::Colour{238, 236, 255}, rt::Colour{20, 16, 60});
     if (!sub) return;
     draw_24(d);
-    d.set_font(d.assets().font("fnt_24_cent_gothic"));
+    set_font(d, "fnt_24_cent_gothic");
     d.set_colour(rt::Colour{169, 155, 255});
     d.text(x, y + 56, sub);
 }

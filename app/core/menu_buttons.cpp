@@ -69,11 +69,11 @@ void chakra_button::on_draw(rt::Draw& d) {
     draw_self(d);
     draw_40(d);
     d.set_halign(rt::HAlign::left);
-    draw_text_outline(d, x + 84, y - 16, txt, rt::c_white, rt::c_black, 1);
+    draw_text_outline(d, x + 84, y - 16, txt, rt::c_white);
     draw_24(d);
-    d.set_font(font("fnt_24_cent_gothic"));
+    set_font(d, "fnt_24_cent_gothic");
     d.set_halign(rt::HAlign::left);
-    draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white, rt::c_black, 1);
+    draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white);
 }
 
 }  // namespace app

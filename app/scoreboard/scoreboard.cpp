@@ -27,16 +27,6 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
 double board_y(const rt::World& w) { return w.screen_height() / 2 - state(w).h / 2; }
 
-void set_font(rt::Draw& d, const char* name) { d.set_font(d.assets().font(name)); }
-void centred(rt::Draw& d) {
-    d.set_halign(rt::HAlign::center);
-    d.set_valign(rt::VAlign::middle);
-}
-
-void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) {
-    draw_text_outline(d, x, y, s, c, rt::c_black, 1);
-}
-
 void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
     for (int c = 1; c <= 7; ++c) g.try_n(c) = g.score_n(c) = g.td_try_n(c) = g.td_score_n(c) = 0;
@@ -143,13 +133,13 @@ void int_recrd::draw_table(rt::Draw& d) {
     const double col_try = (vx + 224 + X) / 2, col_score = (X + vx + vw - 224) / 2, col_pct = vx + vw - 160;
     const double col_dot = vx + 96;
     set_font(d, "fnt_24_cent_gothic");
-    centred(d);
+    centre_text(d);
     d.set_colour(rt::c_white);
     d.text(vx + 160, Y - 400, "Chakra");
     d.text(col_try, Y - 400, "Tries");
     d.text(col_score, Y - 400, "Score");
     d.text(col_pct, Y - 400, "%");
-    outline(d, vx + 160, Y + 360, "ALL", rt::c_orange);
+    draw_text_outline(d, vx + 160, Y + 360, "ALL", rt::c_orange);
 
     const bool today = g._today;
     PerChakra& pct = today ? _tp : _p;
@@ -198,8 +188,8 @@ void int_recrd::draw_overlay(rt::Draw& d) {
     draw_sprite_9part(d, sprite, 0, X, Y, _ww - 256, 560);
     if (state(world())._reset) {
         set_font(d, "fnt_40_cent_goth_b");
-        centred(d);
-        outline(d, X, Y - 200, "*** RESET DATA ***", {255, 100, 100});
+        centre_text(d);
+        draw_text_outline(d, X, Y - 200, "*** RESET DATA ***", {255, 100, 100});
         set_font(d, "fnt_30_cent_goth");
         d.set_colour(rt::c_white);
         d.text(X, Y - 64, "It will reset all scores to Zero");
@@ -208,8 +198,8 @@ void int_recrd::draw_overlay(rt::Draw& d) {
         draw_sprite_3part_h(d, bar, 0, X - 160, Y + 192, 200);
         draw_sprite_3part_h(d, bar, 0, X + 160, Y + 192, 200);
         set_font(d, "fnt_30_cent_goth_b");
-        outline(d, X - 160, Y + 192, "YES", {255, 50, 50});
-        outline(d, X + 160, Y + 192, "NO", {50, 255, 50});
+        draw_text_outline(d, X - 160, Y + 192, "YES", {255, 50, 50});
+        draw_text_outline(d, X + 160, Y + 192, "NO", {50, 255, 50});
         return;
     }
     draw_guide_page(d);
@@ -225,7 +215,7 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
     d.sprite(right, 0, g.view_x + g.view_w - 96, Y);
 
     set_font(d, "fnt_26_cent_goth");
-    centred(d);
+    centre_text(d);
     const int page = static_cast<int>(rt::approx_floor(_itxt));
     switch (page) {
         case 1:
@@ -311,9 +301,9 @@ void board_tab::on_draw(rt::Draw& d) {
     image_index = active ? 0 : 1;
     draw_self(d);
     set_font(d, "fnt_28_cent_goth_b");
-    centred(d);
+    centre_text(d);
     const rt::Colour on = is_today() ? rt::c_aqua : rt::c_lime;
-    outline(d, x, y, is_today() ? "Today" : "Life", active ? on : rt::c_grey);
+    draw_text_outline(d, x, y, is_today() ? "Today" : "Life", active ? on : rt::c_grey);
     if (!is_today()) return;
 
     set_font(d, "fnt_24_cent_goth_b");

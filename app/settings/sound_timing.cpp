@@ -47,16 +47,13 @@ void frame_time::on_draw(rt::Draw& d) {
     const double y_mus = Y - 3 * H / 8, y_bell = Y - H / 8, y_med = Y + H / 8, y_loop = Y + 3 * H / 8;
     for (double y : {y_mus, y_bell, y_med, y_loop}) draw_sprite_3part_h(d, bar, 0, X, y, W);
     draw_24(d);
-    draw_text_outline(d, X, y_mus, "Music " + rt::num_text(rt::approx_floor(g.music_select)), rt::c_yellow,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_bell, "Bell " + rt::num_text(rt::approx_floor(g.bell_select)), rt::c_yellow,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_med - 20, "Meditation", rt::c_silver, rt::c_black, 1);
-    draw_text_outline(d, X, y_loop - 20, "Bell", rt::c_silver, rt::c_black, 1);
+    draw_text_outline(d, X, y_mus, "Music " + rt::num_text(rt::approx_floor(g.music_select)), rt::c_yellow);
+    draw_text_outline(d, X, y_bell, "Bell " + rt::num_text(rt::approx_floor(g.bell_select)), rt::c_yellow);
+    draw_text_outline(d, X, y_med - 20, "Meditation", rt::c_silver);
+    draw_text_outline(d, X, y_loop - 20, "Bell", rt::c_silver);
     draw_30(d);
-    draw_text_outline(d, X, y_med + 20, rt::num_text(rt::approx_floor(g.med_time)) + " Min", rt::c_lime,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_loop + 20, interval_text(g.loop_time), rt::c_lime, rt::c_black, 1);
+    draw_text_outline(d, X, y_med + 20, rt::num_text(rt::approx_floor(g.med_time)) + " Min", rt::c_lime);
+    draw_text_outline(d, X, y_loop + 20, interval_text(g.loop_time), rt::c_lime);
 }
 
 // --- the arrows

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/core/menu_buttons.hpp"
 #include "app/sessions/sessions.hpp"
 #include "support/app_world.hpp"
 
@@ -218,4 +223,35 @@ TEST(SessionFrame, MainMenuVersionAndChakraMenuHint) {
     EXPECT_EQ(hint->colour, rt::c_aqua);
     EXPECT_EQ(t.assets().font_info(hint->font).name, "fnt_22_cent_gothic");
     EXPECT_EQ(t.cmds_of(t.assets().sprite("spr_700")).size(), 9u);
+    EXPECT_GT(hint->sep, 0);  // the four lines spaced apart
+}
+
+TEST(SessionFrame, ChakraMenuHintInsideTheBorderBelowTheButtons) {
+    for (auto [w, h] : {std::pair{1080, 1920}, {720, 1280}, {1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        AppWorld t({.display_w = w, .display_h = h});
+        t.start(rm_chakra_open_menu);
+        t.frames(1);
+        double top = 1e9, bottom = -1e9;
+        for (const rt::DrawCmd* c : t.cmds_of(t.assets().sprite("spr_700"))) {
+            top = std::min<double>(top, c->y);
+            bottom = std::max<double>(bottom, c->y + c->sh * c->yscale);
+        }
+        EXPECT_LE(bottom, t.first<frame>()->bottom - 32);  // the border's pieces are 32 high
+        int buttons = 0;
+        t.world->each<chakra_button>([&](chakra_button& b) {
+            const rt::SpriteInfo& si = t.assets().sprite_info(b.sprite);
+            EXPECT_LT(b.y - si.yorig + si.height, top) << b.txt;
+            ++buttons;
+        });
+        EXPECT_EQ(buttons, 7);
+    }
+}
+
+TEST(SessionFrame, BreathingSettingsHaveTheBorderWithoutACountdown) {
+    AppWorld s;
+    s.start(rm_breathing_settings);
+    s.frames(1);
+    EXPECT_EQ(s.cmds_of(s.sprite("spr_frame")).size(), 8u);
+    EXPECT_EQ(countdown(s), "");
 }

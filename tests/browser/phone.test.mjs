@@ -126,7 +126,7 @@ const cases = [
     const after = await run(page, 'state');
     assert.ok(after.sounds.some((v) => v.sound === music), 'music still playing');
     assert.equal(after.device.screen_sleep, false);
-    assert.equal((await page.evaluate(() => window.stillpoint.wakeLock())).wanted, true);
+    await page.waitForFunction(() => window.stillpoint.wakeLock().held, { timeout: 3000 });
   }],
 
   ['a changed setting survives a reload', async () => {

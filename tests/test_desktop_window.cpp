@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/scenario.hpp"
+#include "support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -116,14 +117,23 @@ public:
         ::close(fds[0]);
         if (num.empty()) return;
         display_ = ":" + num;
-        wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
-        ready_ = eventually([&] { return sh("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
+        // A window manager that gave up (a busy machine) is started again.
+        ready_ = eventually([&] {
+            if (wm_ <= 0 || ::waitpid(wm_, nullptr, WNOHANG) == wm_)
+                wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, log_);
+            return sh("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        });
     }
     ~Desktop() {
         stop(wm_);
         stop(xvfb_);
     }
     bool ready() const { return ready_; }
+    std::string why() const {
+        std::ifstream in(log_);
+        return "display '" + display_ + "', window manager: " +
+               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     const std::string& display() const { return display_; }
 
     // A command's standard output, run on this display.
@@ -140,6 +150,8 @@ public:
 private:
     pid_t xvfb_ = -1, wm_ = -1;
     std::string display_;
+    support::TempDir logs_{"stillpoint-x"};
+    std::string log_ = (logs_ / "openbox.txt").string();
     bool ready_ = false;
 };
 
@@ -283,7 +295,7 @@ protected:
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xwd"})
             if (!have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/test installs it)";
         desktop_ = std::make_unique<Desktop>();
-        ASSERT_TRUE(desktop_->ready()) << "no virtual display or window manager";
+        ASSERT_TRUE(desktop_->ready()) << "no virtual display or window manager: " << desktop_->why();
     }
     std::unique_ptr<Desktop> desktop_;
     scenario::App app_;  // for its data folder

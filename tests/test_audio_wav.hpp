@@ -70,7 +70,7 @@ inline int from_mulaw(std::uint8_t u) {
 }
 }  // namespace g711
 
-// Writes `s` (interleaved, in [-1, 1]) as a WAV of the given kind. Returns the samples as
+// Writes `s` (interleaved; clamped to [-1, 1] unless float) as a WAV of the given kind. Returns the samples as
 // stored, that is as an exact decoder gives them back (quantised, companded).
 inline std::vector<double> write_wav(const std::filesystem::path& p, const std::vector<double>& s, const WavSpec& w) {
     std::ofstream f(p, std::ios::binary);
@@ -107,7 +107,7 @@ inline std::vector<double> write_wav(const std::filesystem::path& p, const std::
     u32(data);
     std::vector<double> stored;
     for (double v : s) {
-        v = std::clamp(v, -1.0, 1.0);
+        // Float samples are written as given, hostile values included.
         if (w.format == ieee_float && bytes == 4) {
             float x = static_cast<float>(v);
             f.write(reinterpret_cast<const char*>(&x), 4);
@@ -116,11 +116,13 @@ inline std::vector<double> write_wav(const std::filesystem::path& p, const std::
             f.write(reinterpret_cast<const char*>(&v), 8);
             stored.push_back(v);
         } else if (w.format == alaw || w.format == mulaw) {
+            v = std::clamp(v, -1.0, 1.0);
             int lin = static_cast<int>(std::clamp(std::lround(v * 32768), -32768l, 32767l));
             std::uint8_t b = w.format == alaw ? g711::to_alaw(lin) : g711::to_mulaw(lin);
             f.put(static_cast<char>(b));
             stored.push_back((w.format == alaw ? g711::from_alaw(b) : g711::from_mulaw(b)) / 32768.0);
         } else {
+            v = std::clamp(v, -1.0, 1.0);
             const double full = std::ldexp(1.0, valid - 1);
             const auto x = static_cast<std::int64_t>(std::clamp(std::llround(v * full), -static_cast<long long>(full),
                                                                 static_cast<long long>(full) - 1));

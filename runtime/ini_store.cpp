@@ -32,10 +32,13 @@ IniDoc IniDoc::parse(std::string_view text) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
+        // One carriage return before the line feed is the line's ending, kept for the save;
+        // any more belong to the line, so it saves as read however many it has.
         std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         start = end + 1;
         Line line;
+        line.crlf = !raw.empty() && raw.back() == '\r';
+        if (line.crlf) raw.remove_suffix(1);
         line.raw = std::string(raw);
         std::string_view t = trim(raw);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
@@ -66,9 +69,10 @@ std::optional<std::string> IniDoc::get(std::string_view section, std::string_vie
 }
 
 void IniDoc::set(std::string_view section, std::string_view key, std::string_view raw_value) {
-    // One line per key: a line break inside a value would split it.
+    // One line per key: a line feed inside a value would split it (a carriage return does
+    // not, and survives quoting below).
     std::string value(raw_value);
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace(value.begin(), value.end(), '\n', ' ');
     // Change the last occurrence (the one reads see) and drop earlier duplicates, in one pass:
     // a file may repeat a key many thousand times.
     auto is_key = [&](const Line& l) { return !l.key.empty() && l.section == section && l.key == key; };
@@ -99,8 +103,11 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
     l.section = std::string(section);
     l.key = std::string(key);
     l.value = std::string(value);
+    // New lines end like the line before them: a CRLF file stays CRLF.
+    l.crlf = !lines_.empty() && lines_[(found ? insert_at : lines_.size()) - 1].crlf;
     if (!found) {
         Line h;
+        h.crlf = l.crlf;
         h.is_header = true;
         h.section = std::string(section);
         h.raw.append(1, '[').append(section).append(1, ']');
@@ -111,28 +118,58 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(l));
 }
 
+std::vector<std::pair<std::string, std::string>> IniDoc::keys() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& l : lines_)
+        if (!l.key.empty()) out.emplace_back(l.section, l.key);
+    return out;
+}
+
 std::string IniDoc::serialise() const {
     std::string out;
     for (const auto& l : lines_) {
         if (!l.key.empty() && l.raw.empty()) {
             out += l.key;
             out += '=';
-            // Quotes keep surrounding blanks, which parsing would otherwise trim.
-            const bool padded = !l.value.empty() && (l.value.front() == ' ' || l.value.front() == '\t' ||
-                                                      l.value.back() == ' ' || l.value.back() == '\t');
-            if (padded) out += '"';
-            out += l.value;
-            if (padded) out += '"';
+            // Quotes keep what parsing would otherwise take off: surrounding blanks, a final
+            // carriage return, and a pair of quotes around the value itself.
+            const std::string& v = l.value;
+            const bool quote = !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t' ||
+                                              v.back() == '\r' || (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
+            if (quote) out += '"';
+            out += v;
+            if (quote) out += '"';
         } else
             out += l.raw;
-        out += '\n';
+        out += l.crlf ? "\r\n" : "\n";
     }
     return out;
 }
 
-bool write_file_atomic(const std::filesystem::path& path, std::string_view data) {
+namespace {
+
+// Where a save of `path` lands: through symbolic links to the file they name, so a link
+// stays a link and its target gets the data. A loop of links is left as it is (the rename
+// then replaces the first link).
+std::filesystem::path save_target(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) return path;
+        std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+constexpr std::string_view kTmpSuffix = ".tmp";
+
+}  // namespace
+
+bool write_file_atomic(const std::filesystem::path& link, std::string_view data) {
+    const std::filesystem::path path = save_target(link);
     std::filesystem::path tmp = path;
-    tmp += ".tmp";
+    tmp += kTmpSuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* p = data.data();
@@ -165,7 +202,16 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view data)
     return true;
 }
 
-IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
+IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {
+    // A save killed between writing its temporary file and renaming it leaves the file
+    // behind; the store is made once a launch, so whatever is left now is stale.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 8 && name.ends_with(".ini.tmp") && e.is_regular_file(ec) && !e.is_symlink(ec))
+            std::filesystem::remove(e.path(), ec);
+    }
+}
 
 void IniStore::open(std::string_view file) {
     if (open_) close();

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "platform/app_host.hpp"
+#include "platform/headless/script.hpp"
 #include "platform/render.hpp"
 #include "runtime/json.hpp"
 
@@ -28,15 +28,6 @@ public:
 private:
     bool online_;
 };
-
-const char* key_name(const std::string& s, rt::Key& k) {
-    if (s == "space") k = rt::Key::space;
-    else if (s == "up") k = rt::Key::up;
-    else if (s == "right") k = rt::Key::right;
-    else if (s == "back") k = rt::Key::back;
-    else return nullptr;
-    return "ok";
-}
 
 std::string state_line(Host& h) {
     rt::World& w = *h.world;
@@ -160,12 +151,6 @@ struct Driver {
     void finger(char kind, double x, double y) { h.finger(kind, x, y); }
 };
 
-bool parse_xy(std::istringstream& in, double& x, double& y) {
-    std::string rest;
-    if (!(in >> x >> y)) return false;
-    return !(in >> rest);
-}
-
 }  // namespace
 
 int run_headless(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
@@ -201,46 +186,34 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
     int lineno = 0;
     while (std::getline(*in, line)) {
         ++lineno;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
-        std::string cmd;
-        if (!(ls >> cmd)) continue;
-        auto bad = [&](const char* what) {
-            std::fprintf(stderr, "stillpoint: script line %d: %s: '%s'\n", lineno, what, line.c_str());
+        ScriptCommand c;
+        std::string what;
+        if (!parse_script_line(line, c, what)) {
+            std::fprintf(stderr, "stillpoint: script line %d: %s: '%s'\n", lineno, what.c_str(),
+                         shown_line(line.substr(0, line.find('#'))).c_str());
             return 2;
-        };
-        if (cmd == "frames") {
-            long long n;
-            std::string rest;
-            if (!(ls >> n) || n < 0 || (ls >> rest)) return bad("expected frames N");
-            for (long long i = 0; i < n && !d.ended; ++i) d.step();
-        } else if (cmd == "press" || cmd == "move" || cmd == "release") {
-            double x, y;
-            if (!parse_xy(ls, x, y)) return bad("expected X Y");
-            d.finger(cmd[0] == 'p' ? 'p' : cmd[0] == 'm' ? 'm' : 'r', x, y);
-        } else if (cmd == "tap") {
-            double x, y;
-            if (!parse_xy(ls, x, y)) return bad("expected tap X Y");
-            d.finger('p', x, y);
+        }
+        switch (c.kind) {
+        case ScriptCommand::none: continue;
+        case ScriptCommand::frames:
+            for (long long i = 0; i < c.frames_n && !d.ended; ++i) d.step();
+            break;
+        case ScriptCommand::press: d.finger('p', c.x, c.y); break;
+        case ScriptCommand::move: d.finger('m', c.x, c.y); break;
+        case ScriptCommand::release: d.finger('r', c.x, c.y); break;
+        case ScriptCommand::tap:
+            d.finger('p', c.x, c.y);
             if (!d.ended) d.step();
-            d.finger('r', x, y);
+            d.finger('r', c.x, c.y);
             if (!d.ended) d.step();
-        } else if (cmd == "key") {
-            std::string k, rest;
-            rt::Key key;
-            if (!(ls >> k) || !key_name(k, key) || (ls >> rest)) return bad("expected key space|up|right|back");
-            h.key(key);
-        } else if (cmd == "state" || cmd == "texts") {
-            std::string rest;
-            if (ls >> rest) return bad(cmd == "state" ? "expected state" : "expected texts");
-            std::printf("%s\n", (cmd == "state" ? state_line(h) : texts_line(h)).c_str());
-        } else if (cmd == "screenshot") {
-            std::string file_name, rest;
-            if (!(ls >> file_name) || (ls >> rest)) return bad("expected screenshot FILE");
-            // write_screenshot has said why, in one line.
-            if (!write_screenshot(h.world->draw().list(), h.frame_view(), file_name)) return 1;
-        } else {
-            return bad("unknown command");
+            break;
+        case ScriptCommand::key: h.key(c.key_code); break;
+        case ScriptCommand::state: std::printf("%s\n", state_line(h).c_str()); break;
+        case ScriptCommand::texts: std::printf("%s\n", texts_line(h).c_str()); break;
+        case ScriptCommand::screenshot:
+            // write_screenshot has said why, in one line; a script error like any other.
+            if (!write_screenshot(h.world->draw().list(), h.frame_view(), c.file)) return 2;
+            break;
         }
         std::fflush(stdout);
         if (d.ended) return 0;

@@ -11,7 +11,7 @@
 #include "platform/sdl/renderer.hpp"
 
 #define STILLPOINT_SOURCE_DIR (std::filesystem::path(__FILE__).parent_path().parent_path().string())
-#include "tests/test_sessions_fixture.hpp"
+#include "tests/support/session_world.hpp"
 
 namespace {
 

@@ -20,9 +20,27 @@ struct RoutePoint {
     double x, y;
 };
 
-// A polyline followed at a speed; points are relative to where following starts.
-struct Route {
-    std::vector<RoutePoint> points;
+// Where a route is at some distance along it.
+struct RouteSample {
+    double x = 0, y = 0;    // the point, in the route's own coordinates
+    double dx = 0, dy = 0;  // the segment there, first to second point; 0, 0 when it has no length
+};
+
+// A polyline followed at a speed; points are relative to where following starts. The
+// cumulative lengths are kept with the points, so following never measures the route again.
+class Route {
+public:
+    Route() = default;
+    explicit Route(std::vector<RoutePoint> points);
+
+    const std::vector<RoutePoint>& points() const { return points_; }
+    double length() const { return along_.empty() ? 0 : along_.back(); }
+    // The point at distance d, clamped to the route's ends. Needs at least two points.
+    RouteSample at(double d) const;
+
+private:
+    std::vector<RoutePoint> points_;
+    std::vector<double> along_;  // along_[i]: distance from the first point to point i
 };
 
 enum class RouteEnd : std::uint8_t { stop, restart, reverse };

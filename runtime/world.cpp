@@ -199,79 +199,23 @@ void World::queue_move(double x, double y) { input_.push_back({Input::move, x, y
 void World::queue_release(double x, double y) { input_.push_back({Input::release, x, y, Key::back}); }
 void World::queue_key(Key k) { input_.push_back({Input::key, 0, 0, k}); }
 
-void World::motion(Instance& in) {
-    if (in.route) {
-        const auto& pts = in.route->points;
-        if (pts.size() >= 2) {
-            double total = 0;
-            for (std::size_t i = 1; i < pts.size(); ++i)
-                total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
-            in.route_pos += in.route_speed;
-            bool done = false;
-            const bool past_end = in.route_pos >= total;
-            const bool before_start = in.route_pos <= 0 && in.route_speed < 0;
-            if (past_end || before_start) {
-                switch (in.route_end) {
-                    case RouteEnd::stop:
-                        in.route_pos = past_end ? total : 0;
-                        done = true;
-                        break;
-                    case RouteEnd::restart:
-                        if (total <= 0)
-                            in.route_pos = 0;
-                        else if (past_end)
-                            in.route_pos = std::fmod(in.route_pos, total);
-                        else
-                            in.route_pos = total - std::fmod(-in.route_pos, total);
-                        break;
-                    case RouteEnd::reverse:
-                        in.route_pos = past_end ? total : 0;
-                        in.route_speed = -in.route_speed;
-                        break;
-                }
-            }
-            // Position and heading on the segment that holds route_pos.
-            double d = in.route_pos;
-            std::size_t seg = 1;
-            for (; seg < pts.size(); ++seg) {
-                double len = std::hypot(pts[seg].x - pts[seg - 1].x, pts[seg].y - pts[seg - 1].y);
-                if (d <= len || seg + 1 == pts.size()) {
-                    double t = len > 0 ? std::clamp(d / len, 0.0, 1.0) : 1.0;
-                    double px = pts[seg - 1].x + (pts[seg].x - pts[seg - 1].x) * t;
-                    double py = pts[seg - 1].y + (pts[seg].y - pts[seg - 1].y) * t;
-                    in.x = in.route_x0 + px - pts[0].x;
-                    in.y = in.route_y0 + py - pts[0].y;
-                    if (len > 0) {
-                        double dx = pts[seg].x - pts[seg - 1].x, dy = pts[seg].y - pts[seg - 1].y;
-                        if (in.route_speed < 0) dx = -dx, dy = -dy;
-                        in.direction = std::atan2(-dy, dx) / kDegToRad;
-                        if (in.direction < 0) in.direction += 360;
-                    }
-                    break;
-                }
-                d -= len;
-            }
-            if (done) {
-                in.route.reset();
-                in.route_speed = 0;
-            }
-        } else {
-            in.route.reset();
-        }
-        return;
-    }
-    if (in.speed != 0) {
-        in.x += in.speed * std::cos(in.direction * kDegToRad);
-        in.y -= in.speed * std::sin(in.direction * kDegToRad);
-    }
-}
-
 void World::frame() {
     if (ended_ || screen_ == kNoScreen) return;
     ++frame_count_;
+    timers();
+    input();
+    step();
+    if (ended_) return;
+    motion();
+    animation();
+    draw_all();
+    settle();  // a screen change or app end asked for while drawing
+    sweep();
+}
 
-    // 1. Timers. Every instance counts down first, then the due slots run in ascending
-    // order: a slot armed by a timer handler this frame waits its full count.
+// Every instance counts down first, then the due slots run in ascending order: a slot armed
+// by a timer handler this frame waits its full count.
+void World::timers() {
     for (auto& p : instances_) {
         Instance& in = *p;
         if (in.destroyed_) continue;
@@ -297,53 +241,119 @@ void World::frame() {
             if (!in.alive() || pending()) return;
         }
     });
+}
 
-    // 2. Input.
+// The events queued since the last frame in order, then the held finger.
+void World::input() {
     std::vector<Input> events;
     events.swap(input_);
     for (const Input& e : events) {
         if (ended_) return;
-        switch (e.kind) {
-            case Input::press:
-                finger_down_ = true;
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                pass([&](Instance& in) {
-                    if (in.contains(e.x, e.y)) in.on_press();
-                });
-                break;
-            case Input::move:
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                break;
-            case Input::release: {
-                finger_down_ = false;
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                const std::uint64_t epoch = epoch_;
-                pass([&](Instance& in) {
-                    if (in.contains(e.x, e.y)) in.on_release();
-                });
-                if (epoch == epoch_) pass([&](Instance& in) { in.on_release_anywhere(e.x, e.y); });
-                break;
-            }
-            case Input::key:
-                pass([&](Instance& in) { in.on_key_release(e.k); });
-                break;
-        }
+        deliver(e);
     }
     if (finger_down_) pass([&](Instance& in) { in.on_held_anywhere(finger_x_, finger_y_); });
+}
 
-    // 3. Step.
+void World::deliver(const Input& e) {
+    switch (e.kind) {
+        case Input::press:
+            finger_down_ = true;
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            pass([&](Instance& in) {
+                if (in.contains(e.x, e.y)) in.on_press();
+            });
+            break;
+        case Input::move:
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            break;
+        case Input::release: {
+            finger_down_ = false;
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            const std::uint64_t epoch = epoch_;
+            pass([&](Instance& in) {
+                if (in.contains(e.x, e.y)) in.on_release();
+            });
+            if (epoch == epoch_) pass([&](Instance& in) { in.on_release_anywhere(e.x, e.y); });
+            break;
+        }
+        case Input::key:
+            pass([&](Instance& in) { in.on_key_release(e.k); });
+            break;
+    }
+}
+
+void World::step() {
     pass([](Instance& in) { in.on_step(); });
-    if (ended_) return;
+}
 
-    // 4. Motion and particles.
+void World::motion() {
     for (auto& p : instances_)
-        if (!p->destroyed_) motion(*p);
+        if (!p->destroyed_) move(*p);
     for (auto& ps : systems_) ps->step();
+}
 
-    // 5. Animation.
+namespace {
+// Moves route_pos on by route_speed and applies the end action at either end; true when a
+// stop end is reached.
+bool advance_on_route(Instance& in, double total) {
+    in.route_pos += in.route_speed;
+    const bool past_end = in.route_pos >= total;
+    const bool before_start = in.route_pos <= 0 && in.route_speed < 0;
+    if (!past_end && !before_start) return false;
+    switch (in.route_end) {
+        case RouteEnd::stop:
+            in.route_pos = past_end ? total : 0;
+            return true;
+        case RouteEnd::restart:
+            if (total <= 0)
+                in.route_pos = 0;
+            else if (past_end)
+                in.route_pos = std::fmod(in.route_pos, total);
+            else
+                in.route_pos = total - std::fmod(-in.route_pos, total);
+            return false;
+        case RouteEnd::reverse:
+            in.route_pos = past_end ? total : 0;
+            in.route_speed = -in.route_speed;
+            return false;
+    }
+    return false;
+}
+}  // namespace
+
+void World::move(Instance& in) {
+    if (!in.route) {
+        if (in.speed != 0) {
+            in.x += in.speed * std::cos(in.direction * kDegToRad);
+            in.y -= in.speed * std::sin(in.direction * kDegToRad);
+        }
+        return;
+    }
+    if (in.route->points().size() < 2) {  // nothing to follow
+        in.route.reset();
+        return;
+    }
+    const bool done = advance_on_route(in, in.route->length());
+    const RouteSample at = in.route->at(in.route_pos);
+    const RoutePoint& first = in.route->points().front();
+    in.x = in.route_x0 + at.x - first.x;
+    in.y = in.route_y0 + at.y - first.y;
+    if (at.dx != 0 || at.dy != 0) {
+        // Heading along the direction of travel, counter-clockwise with y down, in [0, 360).
+        const double dx = in.route_speed < 0 ? -at.dx : at.dx, dy = in.route_speed < 0 ? -at.dy : at.dy;
+        in.direction = std::atan2(-dy, dx) / kDegToRad;
+        if (in.direction < 0) in.direction += 360;
+    }
+    if (done) {
+        in.route.reset();
+        in.route_speed = 0;
+    }
+}
+
+void World::animation() {
     for (auto& p : instances_) {
         Instance& in = *p;
         if (in.destroyed_ || in.image_speed == 0 || in.sprite == kNoSprite) continue;
@@ -353,11 +363,6 @@ void World::frame() {
         if (in.image_index >= frames) in.image_index = std::fmod(in.image_index, frames);
         if (in.image_index < 0) in.image_index = std::fmod(in.image_index, frames) + frames;
     }
-
-    // 6. Draw.
-    draw_all();
-    settle();
-    sweep();
 }
 
 namespace {
@@ -401,6 +406,34 @@ void World::draw_all() {
         if (pending()) return;
     }
     while (next_system < system_order_.size()) system_order_[next_system++]->draw(draw_);
+}
+
+// --- Route
+
+Route::Route(std::vector<RoutePoint> points) : points_(std::move(points)) {
+    along_.reserve(points_.size());
+    double total = 0;
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (i > 0) total += std::hypot(points_[i].x - points_[i - 1].x, points_[i].y - points_[i - 1].y);
+        along_.push_back(total);
+    }
+}
+
+RouteSample Route::at(double d) const {
+    if (points_.size() < 2) return {};  // no segment to stand on
+    // The first segment whose end reaches d; beyond the route, the last one.
+    const auto end = std::lower_bound(along_.begin() + 1, along_.end() - 1, d);
+    const std::size_t i = static_cast<std::size_t>(end - along_.begin());
+    const RoutePoint& a = points_[i - 1];
+    const RoutePoint& b = points_[i];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    const double t = len > 0 ? std::clamp((d - along_[i - 1]) / len, 0.0, 1.0) : 1.0;
+    RouteSample s;
+    s.x = a.x + dx * t;
+    s.y = a.y + dy * t;
+    if (len > 0) s.dx = dx, s.dy = dy;
+    return s;
 }
 
 // --- Instance

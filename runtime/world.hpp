@@ -134,7 +134,7 @@ public:
     void queue_release(double x, double y);
     void queue_key(Key k);
 
-    // --- the frame
+    // --- the frame: timers, input, step, motion, animation, draw; a no-op once the app ended
     void frame();
     std::uint64_t frame_count() const { return frame_count_; }
     double frame_rate() const { return services_.device ? services_.device->frame_rate() : 60; }
@@ -171,7 +171,6 @@ private:
     void adopt(std::unique_ptr<Instance> p, double x, double y, double depth);
     void mark_destroyed(Instance& in);  // flags it, keeps the live counts, runs its clean-up
     bool pending() const { return pending_screen_ != kNoScreen || pending_end_; }
-    void draw_all();
     // Runs f on each live instance present when the pass starts; applies deferred
     // screen changes after each handler and removes destroyed instances at the end.
     template <class F>
@@ -181,7 +180,15 @@ private:
     void change_screen(ScreenId s);
     void sweep();
     void clear_all();  // every instance removed with its clean-up
-    void motion(Instance& in);
+    // The frame's phases, in order.
+    void timers();
+    void input();
+    void deliver(const Input& e);
+    void step();
+    void motion();
+    void move(Instance& in);  // by speed and direction, or along its route
+    void animation();
+    void draw_all();
 
     Services services_;
     std::vector<Screen> screens_;

@@ -6,8 +6,8 @@
 #include "app/core/global_state.hpp"
 #include "app/core/menu_buttons.hpp"
 #include "app/core/notices.hpp"
-#include "scenario.hpp"
-#include "test_core_fixture.hpp"
+#include "support/scenario.hpp"
+#include "support/core_world.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/core/menu_buttons.hpp"
 #include "app/core/navigation.hpp"
 #include "app/core/screens.hpp"
-#include "test_audio_wav.hpp"
-#include "test_core_fixture.hpp"
+#include "support/wav.hpp"
+#include "support/core_world.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "app/core/global_state.hpp"
 #include "app/core/settings_store.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/core/menu_buttons.hpp"
-#include "test_core_fixture.hpp"
+#include "support/core_world.hpp"
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "runtime/ini_store.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime_fixture.hpp"
+#include "support/runtime_fixture.hpp"
 
 namespace tst {
 class tst_quitter : public rt::Instance {
@@ -312,6 +312,29 @@ TEST_F(WorldTest, RouteIsFollowedFromWhereItStartsAndStopsAtItsEnd) {
     EXPECT_EQ(car->route, nullptr);
     frames(1);
     EXPECT_DOUBLE_EQ(car->x, 450);  // stopped, not drifting on
+}
+
+TEST(Route, SamplesThePointAndSegmentAtADistanceClampedToItsEnds) {
+    // Right 30, a point repeated (a segment of no length), then down 40, off the origin.
+    const rt::Route r({{10, 10}, {40, 10}, {40, 10}, {40, 50}});
+    EXPECT_DOUBLE_EQ(r.length(), 70);
+    struct Case {
+        double d, x, y, dx, dy;
+    };
+    for (Case c : {Case{0, 10, 10, 30, 0}, Case{12, 22, 10, 30, 0}, Case{30, 40, 10, 30, 0}, Case{30.5, 40, 10.5, 0, 40},
+                   Case{70, 40, 50, 0, 40}, Case{-5, 10, 10, 30, 0}, Case{95, 40, 50, 0, 40}}) {
+        const rt::RouteSample s = r.at(c.d);
+        EXPECT_DOUBLE_EQ(s.x, c.x) << c.d;
+        EXPECT_DOUBLE_EQ(s.y, c.y) << c.d;
+        EXPECT_DOUBLE_EQ(s.dx, c.dx) << c.d;
+        EXPECT_DOUBLE_EQ(s.dy, c.dy) << c.d;
+    }
+    // A route that ends in a point of no length stands there without a heading.
+    const rt::RouteSample end = rt::Route({{0, 0}, {0, 0}}).at(3);
+    EXPECT_EQ(end.x, 0);
+    EXPECT_EQ(end.dx, 0);
+    EXPECT_EQ(end.dy, 0);
+    EXPECT_EQ(rt::Route({{5, 5}}).length(), 0);
 }
 
 TEST_F(WorldTest, RouteEndActionsRestartAndReverse) {

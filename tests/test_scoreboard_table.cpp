@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/scoreboard/scoreboard.hpp"
-#include "test_scoreboard_world.hpp"
+#include "support/board_world.hpp"
 
 namespace {
 

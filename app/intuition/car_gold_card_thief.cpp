@@ -14,15 +14,13 @@ namespace {
 // Up the road's stem, a quarter turn of radius 200, then out to the end of the branch;
 // sign -1 turns left, +1 right. Matches the road drawn by spr_road.
 std::shared_ptr<const rt::Route> make_route(double sign) {
-    auto r = std::make_shared<rt::Route>();
-    r->points.push_back({0, 0});
-    r->points.push_back({0, -120});
+    std::vector<rt::RoutePoint> points = {{0, 0}, {0, -120}};
     for (int a = 10; a <= 90; a += 10) {
         const double t = a * std::numbers::pi / 180;
-        r->points.push_back({sign * (200 - 200 * std::cos(t)), -120 - 200 * std::sin(t)});
+        points.push_back({sign * (200 - 200 * std::cos(t)), -120 - 200 * std::sin(t)});
     }
-    r->points.push_back({sign * 380, -320});
-    return r;
+    points.push_back({sign * 380, -320});
+    return std::make_shared<const rt::Route>(std::move(points));
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

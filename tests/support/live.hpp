@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace intu {
 

@@ -149,17 +149,25 @@ std::string IniDoc::serialise() const {
 namespace {
 
 // Where a save of `path` lands: through symbolic links to the file they name, so a link
-// stays a link and its target gets the data. A loop of links is left as it is (the rename
-// then replaces the first link).
-std::filesystem::path save_target(std::filesystem::path path) {
+// stays a link and its target gets the data. Only a regular file, or a missing one in an
+// existing folder, is ever written through a link: a link to a device, a pipe or a folder
+// (or a loop of links) is replaced itself, as a plain file would be, and its target never
+// touched.
+std::filesystem::path save_target(const std::filesystem::path& link) {
+    std::filesystem::path path = link;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        if (!std::filesystem::is_symlink(path, ec)) return path;
+        const auto st = std::filesystem::symlink_status(path, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) return link;
+        if (st.type() == std::filesystem::file_type::not_found)
+            return hops > 0 && std::filesystem::is_directory(path.parent_path(), ec) ? path : link;
+        if (st.type() == std::filesystem::file_type::regular) return path;
+        if (st.type() != std::filesystem::file_type::symlink) return link;
         std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-        if (ec) return path;
+        if (ec) return link;
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return path;
+    return link;
 }
 
 constexpr std::string_view kTmpSuffix = ".tmp";

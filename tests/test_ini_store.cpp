@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -313,4 +314,23 @@ TEST(IniStore, ALaunchRemovesTheTemporaryFilesOfSavesThatWereKilled) {
     store.open("data.ini");
     EXPECT_EQ(store.read_real("s", "k", 0), 1);
     store.close();
+}
+
+TEST(IniStore, ALinkToAnythingButARegularFileIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir.path() / "folder", dir.path() / "a.ini");
+    fs::create_symlink("fifo", dir.path() / "b.ini");
+    rt::IniStore store(dir.path());
+    for (const char* name : {"a.ini", "b.ini"}) {
+        store.open(name);
+        store.write_real("s", "k", 1);
+        EXPECT_TRUE(store.close()) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
+        EXPECT_EQ(dir.read(name), "[s]\nk=1\n") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/headless/script.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

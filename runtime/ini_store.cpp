@@ -132,10 +132,12 @@ std::string IniDoc::serialise() const {
             out += l.key;
             out += '=';
             // Quotes keep what parsing would otherwise take off: surrounding blanks, a final
-            // carriage return, and a pair of quotes around the value itself.
+            // carriage return, a pair of quotes around the value itself; and they keep a key
+            // line of a key that opens with '[' from reading as a section header.
             const std::string& v = l.value;
             const bool quote = !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t' ||
-                                              v.back() == '\r' || (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
+                                              v.back() == '\r' || (v.size() >= 2 && v.front() == '"' && v.back() == '"') ||
+                                              (l.key.front() == '[' && v.back() == ']'));
             if (quote) out += '"';
             out += v;
             if (quote) out += '"';

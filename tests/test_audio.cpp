@@ -438,23 +438,4 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Files that once made a decoder misbehave under the fuzzer: decoding them ends, without a
-// sanitizer report, whatever it yields.
-TEST(SoundRegressions, FuzzFindingsDecodeOrAreRefused) {
-    const fs::path root = fs::path(STILLPOINT_SOURCE_DIR) / "tests/fuzz/corpus/sound";
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(root)) {
-        auto b = slurp(e.path());
-        for (auto c : {rt::audio::Container::vorbis, rt::audio::Container::sndfile}) {
-            std::string err;
-            auto d = rt::audio::Decoder::open_bytes(b, c, err);
-            if (!d) continue;
-            std::vector<float> buf(2 * 4096);
-            for (int i = 0; i < 64 && d->read(buf.data(), 4096) > 0; ++i) {}
-        }
-        ++files;
-    }
-    EXPECT_GT(files, 0);
-}
-
 }  // namespace

@@ -271,6 +271,10 @@ TEST(IniDoc, WhatIsWrittenReadsBackAndRewritesAreStable) {
         ASSERT_TRUE(back.has_value()) << v;
         EXPECT_EQ(*back, v);
     }
+    // A key that opens with '[' and a value that closes with ']' must not read as a header.
+    rt::IniDoc doc = rt::IniDoc::parse("[s]\n[k=\"old]\"\n");
+    doc.set("s", "[k", "new]");
+    EXPECT_EQ(rt::IniDoc::parse(doc.serialise()).get("s", "[k"), "new]");
     // A line with two carriage returns, and one that is not a key line, survive rewrites.
     const std::string text = "[s]\r\nk=v\r\r\nnoise\r\r\n";
     std::string saved = text;

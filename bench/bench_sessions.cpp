@@ -78,7 +78,7 @@ void BM_screen_render(benchmark::State& state, Heavy h) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::Renderer r(sdl);
+        platform::Renderer r(sdl, b.s.world->assets());
         const rt::View v = b.s.world->view();
         const platform::FrameView fv{{v.x, v.y, v.w, v.h}, kW, kH, kW, kH, 0, false};
         const rt::DrawList& list = b.s.world->draw().list();

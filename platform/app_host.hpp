@@ -46,6 +46,7 @@ struct Host {
     std::unique_ptr<rt::Random> random;
     std::unique_ptr<rt::IniStore> store;
     std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TextMetrics> metrics;
 
     // Loads sprites and sounds (built-in, then the data folder's assets/), installs the app
     // and starts its first screen.

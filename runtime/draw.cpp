@@ -137,6 +137,8 @@ void Draw::end_particles(std::size_t n, SpriteId sprite, Shape shape, Blend blen
     c.blend = blend;
 }
 
+double Draw::font_size() const { return assets_ ? assets_->font_info(font_).size : 20; }
+
 double Draw::text_width(std::string_view s) const {
     double best = 0;
     std::size_t start = 0;
@@ -144,7 +146,7 @@ double Draw::text_width(std::string_view s) const {
         std::size_t end = s.find('#', start);
         if (end == std::string_view::npos) end = s.size();
         std::string_view line = s.substr(start, end - start);
-        double w = metrics_ ? metrics_->width(font_, line) : 0.55 * font_info(font_).size * static_cast<double>(line.size());
+        double w = metrics_ ? metrics_->width(font_, line) : 0.55 * font_size() * static_cast<double>(line.size());
         best = std::max(best, w);
         start = end + 1;
     }
@@ -153,7 +155,7 @@ double Draw::text_width(std::string_view s) const {
 
 double Draw::text_height(std::string_view s) const {
     double lines = 1 + static_cast<double>(std::count(s.begin(), s.end(), '#'));
-    double lh = metrics_ ? metrics_->line_height(font_) : 1.2 * font_info(font_).size;
+    double lh = metrics_ ? metrics_->line_height(font_) : 1.2 * font_size();
     return lines * lh;
 }
 

@@ -113,11 +113,17 @@ public:
     double text_width(std::string_view s) const;
     double text_height(std::string_view s) const;
     void set_metrics(const TextMetrics* m) { metrics_ = m; }
+    // The registry of the world being drawn: sprites and fonts by name for draw helpers, and the
+    // font sizes the estimate uses when no metrics are installed.
+    void set_assets(Assets* a) { assets_ = a; }
+    Assets& assets() const { return *assets_; }
 
 private:
     DrawCmd& push(CmdKind k);
+    double font_size() const;
     DrawList list_;
     const TextMetrics* metrics_ = nullptr;
+    Assets* assets_ = nullptr;
     FontId font_ = 0;
     HAlign halign_ = HAlign::left;
     VAlign valign_ = VAlign::top;

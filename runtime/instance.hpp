@@ -13,6 +13,9 @@
 namespace rt {
 
 class World;
+
+// Timer slots per instance; a handler learns which slot fired.
+inline constexpr int kTimerSlots = 12;
 class Draw;
 class Fields;
 
@@ -64,13 +67,17 @@ public:
     RouteEnd route_end = RouteEnd::stop;
     double route_x0 = 0, route_y0 = 0;  // where the route is anchored
 
-    double timer[12] = {};  // frames; 0 = idle
+    double timer[kTimerSlots] = {};  // frames; 0 = idle
 
     int creation_number = 0;  // 1-based among the live instances of its object when created
     std::uint64_t serial = 0; // global creation order
 
     World& world() const { return *world_; }
     bool alive() const { return !destroyed_; }
+
+    // This world's sprite and font by name.
+    SpriteId spr(std::string_view name) const;
+    FontId font(std::string_view name) const;
 
     void follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd end);
 

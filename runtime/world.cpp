@@ -10,28 +10,11 @@
 namespace rt {
 
 namespace {
-std::unordered_map<std::string, Factory>& registry() {
-    static std::unordered_map<std::string, Factory> r;
-    return r;
-}
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-
-// Dense indices of the dynamic types seen so far, shared by every world.
-std::uint32_t kind_of(const std::type_info& t) {
-    static std::unordered_map<std::type_index, std::uint32_t> kinds;
-    auto [it, added] = kinds.try_emplace(std::type_index(t), static_cast<std::uint32_t>(kinds.size()));
-    return it->second;
-}
 }  // namespace
 
-void register_object(std::string_view name, Factory f) { registry()[std::string(name)] = f; }
 
-Factory find_object(std::string_view name) {
-    auto it = registry().find(std::string(name));
-    return it == registry().end() ? nullptr : it->second;
-}
-
-World::World(Services s) : services_(s) {}
+World::World(Services s) : services_(s) { draw_.set_assets(&assets_); }
 
 World::~World() {
     // Tear-down without clean-up handlers: the process or test is ending, not the app.
@@ -78,23 +61,12 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y, double depth)
     in->y = y;
     in->depth = depth;
     in->serial = ++serial_;
-    in->kind_ = kind_of(typeid(*in));
+    auto [kind, added] = kinds_.try_emplace(std::type_index(typeid(*in)), static_cast<std::uint32_t>(kinds_.size()));
+    in->kind_ = kind->second;
     if (in->kind_ >= live_.size()) live_.resize(in->kind_ + 1, 0);
     in->creation_number = ++live_[in->kind_];
     instances_.push_back(std::move(p));
     in->on_create();
-}
-
-Instance* World::create_by_name(std::string_view object, double x, double y, double depth) {
-    Factory f = find_object(object);
-    if (!f) {
-        std::fprintf(stderr, "stillpoint: no object named '%.*s'\n", static_cast<int>(object.size()), object.data());
-        return nullptr;
-    }
-    auto p = f();
-    Instance* raw = p.get();
-    adopt(std::move(p), x, y, depth);
-    return raw;
 }
 
 void World::destroy(Instance* inst) {
@@ -132,6 +104,7 @@ ParticleSystem* World::create_particle_system(double depth) {
     auto ps = std::make_unique<ParticleSystem>();
     ps->depth = depth;
     ps->set_random(services_.random);
+    ps->set_assets(&assets_);
     systems_.push_back(std::move(ps));
     return systems_.back().get();
 }
@@ -145,7 +118,7 @@ void World::change_screen(ScreenId s) {
     clear_all();  // the old screen's clean-up handlers, in creation order
     screen_ = s;
     for (const Placement& pl : screen_def(s).placements) {
-        create_by_name(pl.object, pl.x, pl.y, pl.depth);
+        adopt(pl.make(), pl.x, pl.y, pl.depth);
         if (pending_end_) break;
     }
 }
@@ -220,7 +193,7 @@ void World::timers() {
         Instance& in = *p;
         if (in.destroyed_) continue;
         std::uint16_t due = 0;
-        for (int s = 0; s < 12; ++s) {
+        for (int s = 0; s < kTimerSlots; ++s) {
             if (in.timer[s] > 0) {
                 in.timer[s] -= 1;
                 if (in.timer[s] <= 0) {
@@ -232,7 +205,7 @@ void World::timers() {
         in.due_ = due;
     }
     pass([this](Instance& in) {
-        for (int s = 0; s < 12 && in.due_ != 0; ++s) {
+        for (int s = 0; s < kTimerSlots && in.due_ != 0; ++s) {
             const auto bit = static_cast<std::uint16_t>(1u << s);
             if (!(in.due_ & bit)) continue;
             in.due_ = static_cast<std::uint16_t>(in.due_ & ~bit);
@@ -357,7 +330,7 @@ void World::animation() {
     for (auto& p : instances_) {
         Instance& in = *p;
         if (in.destroyed_ || in.image_speed == 0 || in.sprite == kNoSprite) continue;
-        int frames = sprite_frames(in.sprite);
+        int frames = assets_.sprite_frames(in.sprite);
         if (frames <= 1) continue;
         in.image_index += in.image_speed;
         if (in.image_index >= frames) in.image_index = std::fmod(in.image_index, frames);
@@ -447,16 +420,19 @@ void Instance::follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd
     route_y0 = y;
 }
 
+SpriteId Instance::spr(std::string_view name) const { return world_->assets().sprite(name); }
+FontId Instance::font(std::string_view name) const { return world_->assets().font(name); }
+
 double Instance::sprite_width() const {
-    return sprite == kNoSprite ? 0 : sprite_info(sprite).width * std::fabs(image_xscale);
+    return sprite == kNoSprite ? 0 : world_->assets().sprite_info(sprite).width * std::fabs(image_xscale);
 }
 double Instance::sprite_height() const {
-    return sprite == kNoSprite ? 0 : sprite_info(sprite).height * std::fabs(image_yscale);
+    return sprite == kNoSprite ? 0 : world_->assets().sprite_info(sprite).height * std::fabs(image_yscale);
 }
 
 bool Instance::contains(double px, double py) const {
     if (sprite == kNoSprite) return false;
-    const SpriteInfo& si = sprite_info(sprite);
+    const SpriteInfo& si = world_->assets().sprite_info(sprite);
     double x1 = x - si.xorig * image_xscale, x2 = x + (si.width - si.xorig) * image_xscale;
     double y1 = y - si.yorig * image_yscale, y2 = y + (si.height - si.yorig) * image_yscale;
     if (x1 > x2) std::swap(x1, x2);

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "support/live.hpp"
+#include "support/intuition.hpp"
 
 namespace {
 

@@ -15,9 +15,6 @@ class tst_quitter : public rt::Instance {
 class tst_plain : public rt::Instance {
     RT_OBJECT(tst_plain)
 };
-RT_REGISTER(tst_first)
-RT_REGISTER(tst_second)
-RT_REGISTER(tst_third)
 }  // namespace tst
 
 using namespace tst;
@@ -163,8 +160,7 @@ TEST_F(WorldTest, ShutdownFromOutsideAHandlerRunsEveryCleanUpOnce) {
 }
 
 TEST_F(WorldTest, EndAppDuringStartDoesNotHang) {
-    rt::register_object("tst_quitter", [] { return std::unique_ptr<rt::Instance>(new tst_quitter()); });
-    world.add_screen({3, "scr_quit", 960, 1440, {{"tst_quitter", 0, 0, 0}, {"tst_first", 0, 0, 0}}});
+    world.add_screen({3, "scr_quit", 960, 1440, {rt::place<tst_quitter>(0, 0, 0), rt::place<tst_first>(0, 0, 0)}});
     world.start(3);
     EXPECT_TRUE(world.ended());
     EXPECT_EQ(log(), Log{});  // creation stops at the request; the quitter has no clean-up
@@ -240,7 +236,7 @@ TEST_F(WorldTest, InstancesCreatedInAPassTakePartFromTheNextPhase) {
 // --- input
 
 TEST_F(WorldTest, PressAndReleaseReachOnlyInstancesUnderTheFinger) {
-    const rt::SpriteId box = rt::spr("tst_box");  // placeholder art: 64 x 64 around the centre
+    const rt::SpriteId box = world.assets().sprite("tst_box");  // placeholder art: 64 x 64 around the centre
     auto* in = probe("in", 100, 100);
     auto* out = probe("out", 300, 100);
     auto* bare = probe("bare", 100, 100);  // no sprite: no image to touch
@@ -368,7 +364,7 @@ std::vector<float> sprite_xs(const rt::DrawList& dl) {
 }  // namespace
 
 TEST_F(WorldTest, LowerDepthIsDrawnOnTopAndEqualDepthKeepsCreationOrder) {
-    const rt::SpriteId box = rt::spr("tst_box");
+    const rt::SpriteId box = world.assets().sprite("tst_box");
     tst_probe* p[5];
     const double depths[5] = {0, 10, 0, -5, 10};
     for (int i = 0; i < 5; ++i) {
@@ -396,7 +392,7 @@ TEST_F(WorldTest, LowerDepthIsDrawnOnTopAndEqualDepthKeepsCreationOrder) {
 
 TEST_F(WorldTest, ObjectWithoutDrawHandlerIsDrawnAsItsImage) {
     auto* p = world.create<tst_plain>(5, 6, 0);
-    p->sprite = rt::spr("tst_box");
+    p->sprite = world.assets().sprite("tst_box");
     p->image_index = 0;
     p->image_xscale = 2;
     p->image_angle = 30;
@@ -414,7 +410,7 @@ TEST_F(WorldTest, ObjectWithoutDrawHandlerIsDrawnAsItsImage) {
 }
 
 TEST_F(WorldTest, TextStateCarriesAcrossObjectsAndFrames) {
-    const rt::FontId big = rt::font("fnt_40_tst_b");
+    const rt::FontId big = world.assets().font("fnt_40_tst_b");
     int frame = 0;
     auto* setter = probe("setter", 0, 0, 10);  // drawn first
     auto* user = probe("user", 0, 0, 0);
@@ -469,12 +465,12 @@ TEST_F(WorldTest, ImagesAnimateAtTheirSpeedAndWrapBothWays) {
     const std::filesystem::path dir = ::mkdtemp(tmpl);
     for (int i = 0; i < 4; ++i)
         std::ofstream(dir / ("tst_spin_" + std::to_string(i) + ".svg")) << "<svg width=\"10\" height=\"10\"></svg>";
-    rt::load_sprites(dir);
+    world.assets().load_sprites(dir);
     std::filesystem::remove_all(dir);
     auto* fwd = probe("fwd");
     auto* back = probe("back");
     auto* still = probe("still");
-    fwd->sprite = back->sprite = still->sprite = rt::spr("tst_spin");
+    fwd->sprite = back->sprite = still->sprite = world.assets().sprite("tst_spin");
     fwd->image_speed = 0.5;
     back->image_speed = -1;
     still->image_speed = 0;

@@ -35,7 +35,7 @@ void car::fields(rt::Fields& f) const {
 }
 
 void car::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_car");
+    const rt::SpriteId s = spr("spr_car");
     sprite = s;
     _path = world().random().irange(0, 1);
     direction = 90;
@@ -48,7 +48,7 @@ void car::on_timer(int slot) {
 }
 
 void intu_arrow::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_arrow_btn");
+    const rt::SpriteId s = spr("spr_arrow_btn");
     sprite = s;
     image_index = 0;
 }
@@ -70,24 +70,24 @@ void intu_arrow::on_draw(rt::Draw& d) {
 }
 
 rt::SpriteId intu_left::glyph() const {
-    static const rt::SpriteId s = rt::spr("spr_left");
+    const rt::SpriteId s = spr("spr_left");
     return s;
 }
 
 rt::SpriteId intu_right::glyph() const {
-    static const rt::SpriteId s = rt::spr("spr_right");
+    const rt::SpriteId s = spr("spr_right");
     return s;
 }
 
 // --- gold
 
 void gold::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_gold");
+    const rt::SpriteId s = spr("spr_gold");
     sprite = s;
 }
 
 void int_bcase::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_bcase");
+    const rt::SpriteId s = spr("spr_bcase");
     place(s, 0);
 }
 
@@ -115,7 +115,7 @@ void turn_card(rt::Instance& c, int slot, double face) {
 }
 
 void card::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_card");
+    const rt::SpriteId s = spr("spr_card");
     sprite = s;
     image_index = 0;
     _my_img_index = world().random().irange(1, 4);
@@ -129,7 +129,7 @@ void card_ans::fields(rt::Fields& f) const {
 }
 
 void card_ans::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_card");
+    const rt::SpriteId s = spr("spr_card");
     sprite = s;
     image_index = 0;
     image_xscale = 1;
@@ -151,7 +151,7 @@ void card_ans::reveal(bool) {
 void card_ans::on_draw(rt::Draw& d) {
     if (press && _ans_given) {
         draw_halo(d);
-        const rt::Colour tint = G().ans_result ? rt::c_lime : rt::Colour{255, 70, 70};
+        const rt::Colour tint = state(world()).ans_result ? rt::c_lime : rt::Colour{255, 70, 70};
         d.sprite_ext(sprite, _num, x, y, 1, 1, 0, tint, 1);
     } else {
         draw_self(d);
@@ -169,14 +169,14 @@ const char* person_name(double index) {
 }  // namespace
 
 void thief::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_thief");
+    const rt::SpriteId s = spr("spr_thief");
     sprite = s;
     image_index = 1;
     _run = true;
 }
 
 void thief::on_timer(int slot) {
-    if (slot == 0 && _run && x > G().view_x - 300) {
+    if (slot == 0 && _run && x > state(world()).view_x - 300) {
         x -= 15;
         timer[0] = 1;
     }
@@ -196,9 +196,9 @@ void thief_ans::fields(rt::Fields& f) const {
 }
 
 void thief_ans::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_thief_cars");
+    const rt::SpriteId s = spr("spr_thief_cars");
     sprite = s;
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     x = g.view_x + g.view_w + 350;
     _draw_txt = false;
     _num = creation_number;
@@ -211,7 +211,7 @@ void thief_ans::on_create() {
 
 void thief_ans::on_timer(int slot) {
     if (!_can_press) return;
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     if (slot == 1) {
         if (x > world().screen_width() / 2) {
             x -= 15;
@@ -245,9 +245,9 @@ void thief_ans::reveal(bool hit) {
 }
 
 void thief_ans::on_draw(rt::Draw& d) {
-    static const rt::SpriteId road = rt::spr("spr_road2");
-    static const rt::SpriteId person = rt::spr("spr_thief");
-    const GlobalState& g = G();
+    const rt::SpriteId road = spr("spr_road2");
+    const rt::SpriteId person = spr("spr_thief");
+    const GlobalState& g = state(world());
     const double mid = world().screen_width() / 2;
     if (_num == 5) draw_sprite_3part_h(d, road, 0, mid, y + 64, g.view_w);
     d.sprite(sprite, _num, x, y);
@@ -257,15 +257,5 @@ void thief_ans::on_draw(rt::Draw& d) {
         draw_text_outline(d, x <= mid ? x + 160 : x - 160, y - 160, _txt, rt::c_yellow, rt::c_black, 1);
     }
 }
-
-RT_REGISTER(car)
-RT_REGISTER(intu_left)
-RT_REGISTER(intu_right)
-RT_REGISTER(gold)
-RT_REGISTER(int_bcase)
-RT_REGISTER(card)
-RT_REGISTER(card_ans)
-RT_REGISTER(thief)
-RT_REGISTER(thief_ans)
 
 }  // namespace app

@@ -45,7 +45,7 @@ std::string state_line(Host& h) {
         if (!first) inst += ',';
         first = false;
         inst += '{';
-        rt::Fields f(inst);
+        rt::Fields f(inst, &w.assets());
         f.add("object", p->object_name());
         f.add("x", p->x);
         f.add("y", p->y);
@@ -55,7 +55,7 @@ std::string state_line(Host& h) {
         f.add("image_index", p->image_index);
         f.add("image_alpha", p->image_alpha);
         std::string own = "{";
-        rt::Fields of(own);
+        rt::Fields of(own, &w.assets());
         p->fields(of);
         own += '}';
         f.add_raw("fields", own);
@@ -120,7 +120,7 @@ std::string texts_line(Host& h) {
         f.add("text", dl.texts[c.text]);
         f.add("x", static_cast<double>(c.x));
         f.add("y", static_cast<double>(c.y));
-        f.add("font", rt::font_info(c.font).name);
+        f.add("font", h.world->assets().font_info(c.font).name);
         f.add("halign", c.halign == rt::HAlign::left ? "left" : c.halign == rt::HAlign::center ? "center" : "right");
         f.add("valign", c.valign == rt::VAlign::top ? "top" : c.valign == rt::VAlign::middle ? "middle" : "bottom");
         f.add("colour", c.colour);
@@ -212,7 +212,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
         case ScriptCommand::texts: std::printf("%s\n", texts_line(h).c_str()); break;
         case ScriptCommand::screenshot:
             // write_screenshot has said why, in one line; a script error like any other.
-            if (!write_screenshot(h.world->draw().list(), h.frame_view(), c.file)) return 2;
+            if (!write_screenshot(h.world->draw().list(), h.world->assets(), h.frame_view(), c.file)) return 2;
             break;
         }
         std::fflush(stdout);

@@ -160,7 +160,7 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
     host_.start(opt, data_dir);
     audio_ = open_audio(*host_.mixer);
     if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
-    renderer_ = std::make_unique<Renderer>(sdl_);
+    renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
     dt_ = 1.0 / host_.device->frame_rate();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();

@@ -109,7 +109,7 @@ namespace {
 
 class TtfMetrics final : public rt::TextMetrics {
 public:
-    explicit TtfMetrics(Fonts& f) : fonts_(f) {}
+    TtfMetrics(Fonts& f, const rt::Assets& a) : fonts_(f), assets_(a) {}
     double width(rt::FontId id, std::string_view line) const override {
         TTF_Font* f = at(id);
         return f ? static_cast<double>(fonts_.width(f, line)) / kMeasureScale : 0;
@@ -121,20 +121,19 @@ public:
 
 private:
     TTF_Font* at(rt::FontId id) const {
-        const rt::FontInfo& fi = rt::font_info(id);
+        const rt::FontInfo& fi = assets_.font_info(id);
         return fonts_.font(fi.bold, fi.size * kMeasureScale);
     }
     Fonts& fonts_;
+    const rt::Assets& assets_;
 };
 
 }  // namespace
 
-const rt::TextMetrics* text_metrics() {
-    static std::unique_ptr<TtfMetrics> m = [] {
-        Fonts* f = Fonts::get();
-        return f ? std::make_unique<TtfMetrics>(*f) : nullptr;
-    }();
-    return m.get();
+std::unique_ptr<rt::TextMetrics> make_text_metrics(const rt::Assets& assets) {
+    Fonts* f = Fonts::get();
+    if (!f) return nullptr;
+    return std::make_unique<TtfMetrics>(*f, assets);
 }
 
 }  // namespace platform

@@ -26,11 +26,6 @@ constexpr double kRerasterRatio = 1.15;
 constexpr double kMaxTextGrow = 8;
 constexpr double kFeather = 0.5;   // half the soft edge of lines and circles, output pixels
 
-std::string& override_dir() {
-    static std::string d;
-    return d;
-}
-
 SDL_Colour sdl_colour(rt::Colour c, double alpha) {
     double a = std::clamp(alpha, 0.0, 1.0);
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * 255))};
@@ -131,11 +126,11 @@ SDL_Texture* make_texture(SDL_Renderer* r, SDL_Surface* s, bool tint_grey = fals
 }
 
 // One sub-image at w x h pixels: the data folder's PNG when there is one, else the SVG.
-SDL_Surface* load_frame(const std::filesystem::path& svg, int w, int h) {
+SDL_Surface* load_frame(const std::string& override_dir, const std::filesystem::path& svg, int w, int h) {
     SDL_Surface* raw = nullptr;
     std::error_code ec;
-    if (!override_dir().empty()) {
-        auto png = std::filesystem::path(override_dir()) / (svg.stem().string() + ".png");
+    if (!override_dir.empty()) {
+        auto png = std::filesystem::path(override_dir) / (svg.stem().string() + ".png");
         if (std::filesystem::is_regular_file(png, ec)) raw = IMG_Load(png.string().c_str());
     }
     if (!raw) {
@@ -155,13 +150,11 @@ SDL_Surface* load_frame(const std::filesystem::path& svg, int w, int h) {
 
 }  // namespace
 
-void set_asset_override_dir(const std::string& dir) { override_dir() = dir; }
-
 SDL_Rect Renderer::Atlas::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
 }
 
-Renderer::Renderer(SDL_Renderer* r) : r_(r), fonts_(Fonts::get()) {
+Renderer::Renderer(SDL_Renderer* r, const rt::Assets& assets) : r_(r), assets_(assets), fonts_(Fonts::get()) {
     for (int i = 0; i < 5; ++i) {
         auto s = static_cast<rt::Shape>(i);
         shapes_[static_cast<std::size_t>(i)] =
@@ -186,7 +179,7 @@ Renderer::~Renderer() {
 }
 
 Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    const rt::SpriteInfo& si = assets_.sprite_info(s);
     Atlas a;
     a.level = level;
     double scale = atlas_ppu_ * std::ldexp(1.0, level);
@@ -212,7 +205,7 @@ Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
     SDL_FillRect(sheet, nullptr, 0);
     for (int i = 0; i < n; ++i) {
         SDL_Rect dst = a.cell(i);
-        SDL_Surface* f = load_frame(si.frames[static_cast<std::size_t>(i)], a.cell_w, a.cell_h);
+        SDL_Surface* f = load_frame(assets_.override_dir(), si.frames[static_cast<std::size_t>(i)], a.cell_w, a.cell_h);
         if (!f) f = alpha_surface(a.cell_w, a.cell_h, placeholder_alpha);
         if (!f) continue;
         SDL_SetSurfaceBlendMode(f, SDL_BLENDMODE_NONE);
@@ -226,8 +219,8 @@ Renderer::Atlas Renderer::build_atlas(rt::SpriteId s, int level) {
 
 Renderer::Image Renderer::sprite_image(rt::SpriteId s, float frame, double scale_needed) {
     const SDL_FRect whole{0, 0, 64, 64};
-    if (s < 0 || static_cast<std::size_t>(s) >= rt::sprite_count()) return {placeholder_, whole};
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    if (s < 0 || static_cast<std::size_t>(s) >= assets_.sprite_count()) return {placeholder_, whole};
+    const rt::SpriteInfo& si = assets_.sprite_info(s);
     if (si.frames.empty()) return {placeholder_, whole};
     // A window being resized changes the scale every frame; rasterise again only once it
     // has moved far enough to show.
@@ -344,7 +337,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
     const double sx = m_.sx(), sy = m_.sy();
     switch (c.kind) {
         case rt::CmdKind::sprite: {
-            const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+            const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
             Image img = sprite_image(c.sprite, c.frame, std::max(std::fabs(c.xscale), std::fabs(c.yscale)));
             SDL_Colour col = sdl_colour(c.colour, c.alpha);
             SDL_SetTextureColorMod(img.tex, col.r, col.g, col.b);
@@ -354,7 +347,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             break;
         }
         case rt::CmdKind::sprite_stretched: {
-            const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+            const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
             double need = std::max(std::fabs(c.w) / si.width, std::fabs(c.h) / si.height);
             Image img = sprite_image(c.sprite, c.frame, need);
             SDL_Colour col = sdl_colour(c.colour, c.alpha);
@@ -365,7 +358,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
             break;
         }
         case rt::CmdKind::sprite_part: {
-            const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+            const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
             // Only the part of the source that lies on the image is drawn.
             double l = std::max<double>(c.sx, 0), t = std::max<double>(c.sy, 0);
             double r = std::min<double>(c.sx + c.sw, si.width), b = std::min<double>(c.sy + c.sh, si.height);
@@ -454,7 +447,7 @@ void Renderer::draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c) {
                 need = std::max({need, static_cast<double>(std::fabs(q[i].xscale)), static_cast<double>(std::fabs(q[i].yscale))});
             SDL_Texture* tex = shapes_[static_cast<std::size_t>(c.shape)];
             if (sprite) {
-                const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+                const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
                 w = si.width, h = si.height, ox = si.xorig, oy = si.yorig;
                 tex = sprite_image(c.sprite, 0, need).tex;
             }
@@ -556,7 +549,7 @@ void Renderer::text_px(const std::string& s, bool bold, int px, rt::Colour col, 
 }
 
 void Renderer::draw_text(const rt::DrawList& list, const rt::DrawCmd& c) {
-    const rt::FontInfo& fi = rt::font_info(c.font);
+    const rt::FontInfo& fi = assets_.font_info(c.font);
     // Enlarged text is set at a larger size rather than blown up; sizes go in half-octave
     // steps so that text growing frame by frame reuses a few fonts.
     double grow = 1, big = std::max(std::fabs(c.xscale), std::fabs(c.yscale));

@@ -19,7 +19,8 @@ class Fonts;
 
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* r);
+    // Sprites and fonts are looked up in `assets`, which must outlive the renderer.
+    Renderer(SDL_Renderer* r, const rt::Assets& assets);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -68,6 +69,7 @@ private:
     void set_blend(rt::Blend b);
 
     SDL_Renderer* r_;
+    const rt::Assets& assets_;
     Fonts* fonts_;
     Mapping m_;
     double ppu_ = 1;  // output pixels per screen unit of the current frame

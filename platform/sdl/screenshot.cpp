@@ -20,13 +20,14 @@ struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
+    const rt::Assets* assets = nullptr;
     ~Offscreen() {
         renderer.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
     }
-    bool open(int w, int h) {
-        if (surface && surface->w == w && surface->h == h) return true;
+    bool open(int w, int h, const rt::Assets& a) {
+        if (surface && surface->w == w && surface->h == h && assets == &a) return true;
         renderer.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
@@ -36,14 +37,15 @@ struct Offscreen {
         if (!surface) return false;
         sdl = SDL_CreateSoftwareRenderer(surface);
         if (!sdl) return false;
-        renderer = std::make_unique<Renderer>(sdl);
+        renderer = std::make_unique<Renderer>(sdl, a);
+        assets = &a;
         return true;
     }
 };
 
 }  // namespace
 
-bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file) {
+bool write_screenshot(const rt::DrawList& list, const rt::Assets& assets, const FrameView& fv, const std::string& file) {
     static Offscreen off;
     // The largest displays would need gigabytes for one shot (and more inside SDL, which does
     // not survive running out); above this many pixels the shot is taken smaller, same shape.
@@ -59,7 +61,7 @@ bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::
                          fv.display_h, w, h);
         told = true;
     }
-    if (w <= 0 || h <= 0 || !off.open(w, h)) {
+    if (w <= 0 || h <= 0 || !off.open(w, h, assets)) {
         std::fprintf(stderr, "stillpoint: screenshot: %s\n", SDL_GetError());
         return false;
     }

@@ -26,7 +26,9 @@ std::string_view trim(std::string_view s) {
 
 IniDoc IniDoc::parse(std::string_view text) {
     IniDoc doc;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // A BOM is kept for the save: what follows it (another BOM, say) must not become one.
+    doc.bom_ = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
+    if (doc.bom_) text.remove_prefix(3);
     std::string section;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -126,7 +128,7 @@ std::vector<std::pair<std::string, std::string>> IniDoc::keys() const {
 }
 
 std::string IniDoc::serialise() const {
-    std::string out;
+    std::string out = bom_ ? "\xEF\xBB\xBF" : "";
     for (const auto& l : lines_) {
         if (!l.key.empty() && l.raw.empty()) {
             out += l.key;

@@ -34,6 +34,7 @@ private:
         bool crlf = false;  // ended in CR LF
     };
     std::vector<Line> lines_;
+    bool bom_ = false;
 };
 
 class IniStore {

@@ -3,6 +3,8 @@
 
 STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
+# The fuzz preset builds with clang and links libFuzzer (scripts/fuzz).
+STILLPOINT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=() p

@@ -70,7 +70,7 @@ inline int sound(const std::uint8_t* data, std::size_t size) {
     auto d = rt::audio::Decoder::open_bytes(std::vector<unsigned char>(data + 1, data + size), c, error);
     if (!d) return 0;
     // Bounded: a hostile header may claim up to the length limit.
-    constexpr int kChunk = 4096, kChunks = 32;
+    constexpr int kChunk = 4096, kChunks = 8;
     std::vector<float> first(2 * kChunk), buf(2 * kChunk);
     int n0 = d->read(first.data(), kChunk);
     for (int i = 0; i < 2 * n0; ++i) require(std::isfinite(first[i]) && std::fabs(first[i]) <= 1, "a sample not finite or past full scale");

@@ -48,6 +48,11 @@ private:
 
 enum class RouteEnd : std::uint8_t { stop, restart, reverse };
 
+// An axis-aligned rectangle in screen units, left/top to right/bottom.
+struct Rect {
+    double x1, y1, x2, y2;
+};
+
 class Instance {
 public:
     virtual ~Instance() = default;
@@ -99,6 +104,9 @@ public:
     void draw_self(Draw& d);
     // The image rectangle (sprite size x scale, around the origin), for touch.
     bool contains(double px, double py) const;
+    // Where a finger reaches this instance, for layout checks: its image rectangle when it has a
+    // sprite. An object that answers releases anywhere in zones of its own lists those instead.
+    virtual void touch_areas(std::vector<Rect>& out) const;
     double sprite_width() const;   // scaled
     double sprite_height() const;  // scaled
 

@@ -430,14 +430,24 @@ double Instance::sprite_height() const {
     return sprite == kNoSprite ? 0 : world_->assets().sprite_info(sprite).height * std::fabs(image_yscale);
 }
 
-bool Instance::contains(double px, double py) const {
-    if (sprite == kNoSprite) return false;
-    const SpriteInfo& si = world_->assets().sprite_info(sprite);
-    double x1 = x - si.xorig * image_xscale, x2 = x + (si.width - si.xorig) * image_xscale;
-    double y1 = y - si.yorig * image_yscale, y2 = y + (si.height - si.yorig) * image_yscale;
+namespace {
+Rect image_rect(const Instance& in, const SpriteInfo& si) {
+    double x1 = in.x - si.xorig * in.image_xscale, x2 = in.x + (si.width - si.xorig) * in.image_xscale;
+    double y1 = in.y - si.yorig * in.image_yscale, y2 = in.y + (si.height - si.yorig) * in.image_yscale;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    return px >= x1 && px <= x2 && py >= y1 && py <= y2;
+    return {x1, y1, x2, y2};
+}
+}  // namespace
+
+bool Instance::contains(double px, double py) const {
+    if (sprite == kNoSprite) return false;
+    const Rect r = image_rect(*this, world_->assets().sprite_info(sprite));
+    return px >= r.x1 && px <= r.x2 && py >= r.y1 && py <= r.y2;
+}
+
+void Instance::touch_areas(std::vector<Rect>& out) const {
+    if (sprite != kNoSprite) out.push_back(image_rect(*this, world_->assets().sprite_info(sprite)));
 }
 
 void Instance::draw_self(Draw& d) {

@@ -79,6 +79,25 @@ TEST(TextLayout, HashIsALineBreakForWidthAndHeight) {
     EXPECT_EQ(d.text_height("a#b#c"), 3 * d.text_height("a"));
 }
 
+// What `texts` reports for overlap checks: the drawn box, wrapping, spacing and scale included.
+TEST(TextLayout, ExtentOfADrawnTextFollowsWrapSpacingAndScale) {
+    rt::Assets assets;
+    rt::Draw d;
+    d.set_assets(&assets);
+    d.set_font(assets.font("fnt_20_tst"));  // estimate: 11 units a character, 24 a line
+    d.text(0, 0, "aaaa bbbb cccc");
+    d.text_ext(0, 0, "aaaa bbbb cccc", 30, 100);
+    d.text_transformed(0, 0, "ab#abcd", 2, 0.5, 0);
+    const auto& cmds = d.list().cmds;
+    const auto plain = d.text_extent(cmds[0]), wrapped = d.text_extent(cmds[1]), scaled = d.text_extent(cmds[2]);
+    EXPECT_DOUBLE_EQ(plain.w, 14 * 11.0);
+    EXPECT_DOUBLE_EQ(plain.h, 24);
+    EXPECT_DOUBLE_EQ(wrapped.w, 9 * 11.0);  // "aaaa bbbb" fits 100, "cccc" goes below
+    EXPECT_DOUBLE_EQ(wrapped.h, 2 * 30.0);
+    EXPECT_DOUBLE_EQ(scaled.w, 4 * 11.0 * 2);
+    EXPECT_DOUBLE_EQ(scaled.h, 2 * 24 * 0.5);
+}
+
 TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {
     auto ads = rt::make_simulated_ads(1080, 60);
     ads->create_banner(0, true);

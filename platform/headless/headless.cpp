@@ -40,6 +40,7 @@ std::string state_line(Host& h) {
     top.add_raw("global", g);
     std::string inst = "[";
     bool first = true;
+    std::vector<rt::Rect> touch;
     for (const auto& p : w.instances()) {
         if (!p->alive()) continue;
         if (!first) inst += ',';
@@ -54,6 +55,17 @@ std::string state_line(Host& h) {
         f.add_sprite("sprite", p->sprite);
         f.add("image_index", p->image_index);
         f.add("image_alpha", p->image_alpha);
+        touch.clear();
+        p->touch_areas(touch);
+        std::string areas = "[";
+        for (std::size_t i = 0; i < touch.size(); ++i) {
+            if (i) areas += ',';
+            const rt::Rect& r = touch[i];
+            areas += '[' + rt::num_exact(r.x1) + ',' + rt::num_exact(r.y1) + ',' + rt::num_exact(r.x2) + ',' +
+                     rt::num_exact(r.y2) + ']';
+        }
+        areas += ']';
+        f.add_raw("touch", areas);
         std::string own = "{";
         rt::Fields of(own, &w.assets());
         p->fields(of);
@@ -125,6 +137,9 @@ std::string texts_line(Host& h) {
         f.add("valign", c.valign == rt::VAlign::top ? "top" : c.valign == rt::VAlign::middle ? "middle" : "bottom");
         f.add("colour", c.colour);
         f.add("alpha", static_cast<double>(c.alpha));
+        const rt::Draw::Extent e = h.world->draw().text_extent(c);
+        f.add("w", e.w);
+        f.add("h", e.h);
         arr += '}';
     }
     arr += ']';

@@ -73,36 +73,7 @@ int Fonts::width(TTF_Font* f, std::string_view line) const {
 }
 
 std::vector<std::string> layout_lines(Fonts& fonts, TTF_Font* f, std::string_view text, double wrap_px) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('#', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view para = text.substr(start, end - start);
-        if (wrap_px <= 0 || fonts.width(f, para) <= wrap_px) {
-            out.emplace_back(para);
-        } else {
-            // Greedy: extend the line word by word while it fits.
-            std::string line;
-            std::size_t i = 0;
-            while (i < para.size()) {
-                std::size_t sp = para.find(' ', i);
-                if (sp == std::string_view::npos) sp = para.size();
-                std::string_view word = para.substr(i, sp - i);
-                std::string trial = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-                if (!line.empty() && fonts.width(f, trial) > wrap_px) {
-                    out.push_back(line);
-                    line = std::string(word);
-                } else {
-                    line = std::move(trial);
-                }
-                i = sp + 1;
-            }
-            out.push_back(line);
-        }
-        start = end + 1;
-    }
-    return out;
+    return rt::layout_lines(text, wrap_px, [&](std::string_view line) { return static_cast<double>(fonts.width(f, line)); });
 }
 
 namespace {

@@ -128,7 +128,7 @@ std::vector<std::pair<std::string, std::string>> IniDoc::keys() const {
 }
 
 std::string IniDoc::serialise() const {
-    std::string out = bom_ ? "\xEF\xBB\xBF" : "";
+    std::string out;
     for (const auto& l : lines_) {
         if (!l.key.empty() && l.raw.empty()) {
             out += l.key;
@@ -147,6 +147,10 @@ std::string IniDoc::serialise() const {
             out += l.raw;
         out += l.crlf ? "\r\n" : "\n";
     }
+    // Reading takes one BOM off the front: put one there when the file had it, or when the
+    // text itself starts with those bytes (a rewritten first key that begins with them).
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (bom_ || std::string_view(out).substr(0, 3) == bom) out.insert(0, bom);
     return out;
 }
 

@@ -5,6 +5,9 @@ STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libvorbis-dev
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
 # The fuzz preset builds with clang and links libFuzzer (scripts/fuzz).
 STILLPOINT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The browser build and its test (scripts/web): the compiler, the browser, and dpkg-dev for
+# unpacking the Debian sources of the web libraries.
+STILLPOINT_WEB_PACKAGES=(emscripten chromium dpkg-dev libstb-dev)
 
 install_missing() {
     local missing=() p

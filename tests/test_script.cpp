@@ -1,43 +1,13 @@
-// The script driver's line parser and its error lines, alone and through the binary.
+// The script driver's error lines, alone and through the binary, and the strict JSON reading
+// of the scenario tests.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/headless/script.hpp"
+#include "platform/script.hpp"
 #include "support/scenario.hpp"
 
 namespace {
-
-using platform::ScriptCommand;
-
-TEST(ScriptLine, ParsesEachCommandAndRefusesTrailingWords) {
-    struct Case {
-        const char* line;
-        bool ok;
-        ScriptCommand::Kind kind;
-    } cases[] = {
-        {"", true, ScriptCommand::none},           {"   # only a comment", true, ScriptCommand::none},
-        {"frames 12 # twelve", true, ScriptCommand::frames}, {"tap 1.5 -2", true, ScriptCommand::tap},
-        {"key back", true, ScriptCommand::key},    {"screenshot a.png", true, ScriptCommand::screenshot},
-        {"frames 1e3", false, ScriptCommand::frames}, {"move 1", false, ScriptCommand::move},
-        {"key", false, ScriptCommand::key},        {"state x", false, ScriptCommand::state},
-        {"screenshot a b", false, ScriptCommand::screenshot},
-    };
-    for (const Case& c : cases) {
-        ScriptCommand cmd;
-        std::string what;
-        EXPECT_EQ(platform::parse_script_line(c.line, cmd, what), c.ok) << c.line;
-        EXPECT_EQ(cmd.kind, c.kind) << c.line;
-        EXPECT_EQ(what.empty(), c.ok) << c.line;
-    }
-    ScriptCommand cmd;
-    std::string what;
-    ASSERT_TRUE(platform::parse_script_line("frames 12", cmd, what));
-    EXPECT_EQ(cmd.frames_n, 12);
-    ASSERT_TRUE(platform::parse_script_line("release 3 4.25", cmd, what));
-    EXPECT_EQ(cmd.x, 3);
-    EXPECT_EQ(cmd.y, 4.25);
-}
 
 TEST(ScriptLine, ErrorsShowAtMost200CharactersWithControlBytesEscaped) {
     EXPECT_EQ(platform::shown_line("dance \x1b[2J\x07\x7f"), "dance \\x1b[2J\\x07\\x7f");

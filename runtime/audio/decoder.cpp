@@ -1,7 +1,6 @@
 #include "runtime/audio/decoder.hpp"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,23 +11,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+#else
+#include <sndfile.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
+#endif
 
 namespace rt::audio {
 
 namespace {
 
 constexpr int kBufFrames = 4096;
+#ifndef __EMSCRIPTEN__
 constexpr int kMinRate = 1000, kMaxRate = 384000;
 
 // Decoded samples may be anything a hostile file makes them; NaN or huge values would
 // poison the whole mix.
 inline float clean(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
-bool too_long(std::int64_t native_frames, long rate) {
+inline bool too_long(std::int64_t native_frames, long rate) {
     return static_cast<double>(native_frames) * kRate / static_cast<double>(rate) > static_cast<double>(kMaxLengthFrames);
 }
+#endif
 
 // A whole file in memory: the decoders read it through their callbacks.
 struct Source {
@@ -87,6 +94,90 @@ bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& ou
 
 // Frames of a tagged loop's continuation blended into its start.
 constexpr int kLoopCrossfade = 4096;
+
+#ifdef __EMSCRIPTEN__
+
+// The browser build: stb_vorbis on the OGG files the build ships, the same loop handling.
+class OggDecoder final : public Decoder {
+public:
+    explicit OggDecoder(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+    ~OggDecoder() override {
+        if (v_) stb_vorbis_close(v_);
+    }
+    bool init(std::string& error) {
+        int err = 0;
+        v_ = stb_vorbis_open_memory(bytes_.data(), static_cast<int>(bytes_.size()), &err, nullptr);
+        if (!v_) {
+            error = "not an OGG Vorbis file";
+            return false;
+        }
+        const stb_vorbis_info info = stb_vorbis_get_info(v_);
+        channels_ = info.channels;
+        if (channels_ < 1) {
+            error = "no channels";
+            return false;
+        }
+        const std::int64_t total = stb_vorbis_stream_length_in_samples(v_);
+        len_ = total;
+        const std::int64_t start = tag("LOOPSTART"), length = tag("LOOPLENGTH");
+        if (length > 0 && start >= 0 && start <= total && length <= total - start) {
+            start_ = start;
+            len_ = length;
+            const int head = static_cast<int>(std::min<std::int64_t>(kLoopCrossfade, total - start - length));
+            if (head > 0 && stb_vorbis_seek(v_, static_cast<unsigned>(start + length))) {
+                head_.resize(static_cast<std::size_t>(head) * 2);
+                head_.resize(static_cast<std::size_t>(raw(head_.data(), head)) * 2);
+            }
+            seek_start();
+        }
+        set_format(static_cast<int>(info.sample_rate), len_);
+        return true;
+    }
+
+protected:
+    int read_native(float* out, int frames) override {
+        int n = raw(out, static_cast<int>(std::min<std::int64_t>(frames, len_ - pos_)));
+        const auto head = static_cast<std::int64_t>(head_.size() / 2);
+        for (int i = 0; i < n && pos_ + i < head; ++i) {
+            const std::int64_t k = pos_ + i;
+            const float w = static_cast<float>(k) / static_cast<float>(head);
+            for (int c = 0; c < 2; ++c) out[2 * i + c] = head_[2 * k + c] * (1 - w) + out[2 * i + c] * w;
+        }
+        pos_ += n;
+        return n;
+    }
+    void seek_start() override {
+        if (start_ == 0) stb_vorbis_seek_start(v_);
+        else stb_vorbis_seek(v_, static_cast<unsigned>(start_));
+        pos_ = 0;
+    }
+
+private:
+    int raw(float* out, int frames) {
+        if (frames <= 0) return 0;
+        if (channels_ >= 2) return stb_vorbis_get_samples_float_interleaved(v_, 2, out, frames * 2);
+        int n = stb_vorbis_get_samples_float_interleaved(v_, 1, out, frames);
+        for (int i = n - 1; i >= 0; --i) out[2 * i] = out[2 * i + 1] = out[i];
+        return n;
+    }
+    std::int64_t tag(const char* key) const {
+        const stb_vorbis_comment c = stb_vorbis_get_comment(v_);
+        const std::size_t k = std::strlen(key);
+        for (int i = 0; i < c.comment_list_length; ++i) {
+            const char* e = c.comment_list[i];
+            if (strncasecmp(e, key, k) == 0 && e[k] == '=') return std::strtoll(e + k + 1, nullptr, 10);
+        }
+        return -1;
+    }
+
+    std::vector<unsigned char> bytes_;
+    stb_vorbis* v_ = nullptr;
+    int channels_ = 0;
+    std::int64_t start_ = 0, len_ = 0, pos_ = 0;
+    std::vector<float> head_;
+};
+
+#else
 
 // A file tagged LOOPSTART/LOOPLENGTH (in frames) holds its loop [start, start + length),
 // followed by a few more frames of its start encoded again. A lossy codec codes a file's
@@ -306,6 +397,8 @@ private:
     std::vector<float> scratch_;
 };
 
+#endif
+
 }  // namespace
 
 void Decoder::set_format(int rate, std::int64_t native_frames) {
@@ -328,8 +421,12 @@ std::unique_ptr<Decoder> Decoder::open_bytes(std::vector<unsigned char> bytes, C
         auto ogg = std::make_unique<OggDecoder>(std::move(bytes));
         if (ogg->init(error)) d = std::move(ogg);
     } else {
+#ifdef __EMSCRIPTEN__
+        error = "only OGG Vorbis is read in the browser build";
+#else
         auto snd = std::make_unique<SndDecoder>(std::move(bytes));
         if (snd->init(error)) d = std::move(snd);
+#endif
     }
     if (d && d->length() <= 0) {
         error = "no samples";

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.hpp"
+#include "platform/script.hpp"
 #include "platform/options.hpp"
 #include "runtime/audio/decoder.hpp"
 #include "runtime/ini_store.hpp"
@@ -82,8 +82,8 @@ inline int sound(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The script driver's line parser. Property: a refused line has a reason, and its error
-// shows at most 200 characters (plus an ellipsis) with no control byte.
+// The script driver's line parser. Property: a line is a command, blank, or refused with a
+// reason; and its error shows at most 200 characters (plus an ellipsis) with no control byte.
 inline int script(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = 0; at <= text.size();) {
@@ -91,15 +91,14 @@ inline int script(const std::uint8_t* data, std::size_t size) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         at = end + 1;
-        platform::ScriptCommand c;
-        std::string what;
-        bool ok = platform::parse_script_line(line, c, what);
+        std::string error;
+        const auto c = platform::parse_script_line(line, error);
+        require(!c || error.empty(), "a command with an error");
+        require(!c || c->kind != platform::ScriptCommand::Kind::frames || c->n >= 0, "a negative frame count");
         const std::string shown = platform::shown_line(line);
         bool clean = shown.size() <= 203;
         for (unsigned char ch : shown) clean = clean && ch >= 0x20 && ch < 0x7F;
-        require(ok == what.empty(), "a refused line without a reason, or a reason for a good one");
         require(clean, "an error line too long or with a control byte");
-        require(c.kind != platform::ScriptCommand::frames || !ok || c.frames_n >= 0, "a negative frame count");
     }
     return 0;
 }

@@ -348,6 +348,7 @@ public:
             error = "not a WAV or other readable sound file";
             return false;
         }
+        info_ = info;
         if (info.channels < 1 || info.channels > kMaxChannels) {
             error = "unsupported channel count";
             return false;
@@ -369,7 +370,7 @@ public:
 protected:
     int read_native(float* out, int frames) override {
         int want = static_cast<int>(std::min<std::int64_t>(frames, frames_ - pos_));
-        if (want <= 0 || eof_) return 0;
+        if (want <= 0 || eof_ || !sf_) return 0;
         scratch_.resize(static_cast<std::size_t>(want) * channels_);
         sf_count_t got = sf_readf_float(sf_, scratch_.data(), want);
         int n = static_cast<int>(std::clamp<sf_count_t>(got, 0, want));
@@ -382,15 +383,22 @@ protected:
         pos_ += n;
         return n;
     }
+    // Opened again rather than sought: some formats libsndfile reads (MPEG) do not seek back
+    // to the very same frames, and a loop must start alike each time round.
     void seek_start() override {
         pos_ = 0;
-        eof_ = sf_seek(sf_, 0, SEEK_SET) != 0;
+        if (sf_) sf_close(sf_);
+        src_.pos = 0;
+        SF_INFO info{};
+        sf_ = sf_open_virtual(&vio_, SFM_READ, &info, &src_);
+        eof_ = !sf_ || info.channels != info_.channels || info.samplerate != info_.samplerate;
     }
 
 private:
     Source src_;
     SF_VIRTUAL_IO vio_{};
     SNDFILE* sf_ = nullptr;
+    SF_INFO info_{};
     int channels_ = 0;
     bool eof_ = false;
     std::int64_t frames_ = 0, pos_ = 0;

@@ -93,11 +93,14 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+// SIGTERM, and SIGKILL for a process that has not gone 5 s later (one blocked on its X server).
 void stop(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
-    int st;
-    ::waitpid(pid, &st, 0);
+    if (!eventually([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, 5)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
     pid = -1;
 }
 
@@ -184,12 +187,20 @@ public:
         std::vector<std::string> args{STILLPOINT_BIN, "--data-dir", data_dir.string(), "--now", "2026-03-05T10:00:00",
                                       "--seed", "7"};
         args.insert(args.end(), flags.begin(), flags.end());
-        pid_ = spawn(args, {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", no_leaks}, err_.string());
         // Shown and placed by the window manager (SDL keeps a hidden window of the same name).
-        eventually([&] {
-            std::istringstream ids(d_.sh("xdotool search --onlyvisible --name '^Stillpoint$'"));
-            return static_cast<bool>(ids >> id_);
-        });
+        // On a loaded machine the window manager now and then never maps a new window; that
+        // start is given up and made again, once.
+        for (int attempt = 0; attempt < 2 && id_.empty(); ++attempt) {
+            stop(pid_);
+            pid_ = spawn(args, {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", no_leaks},
+                         err_.string());
+            eventually(
+                [&] {
+                    std::istringstream ids(d_.sh("xdotool search --onlyvisible --name '^Stillpoint$'"));
+                    return static_cast<bool>(ids >> id_);
+                },
+                40);
+        }
     }
     ~Window() { stop(pid_); }
     bool found() const { return !id_.empty(); }

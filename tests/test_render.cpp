@@ -17,6 +17,7 @@
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
 #include "scenario.hpp"
+#include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 
@@ -313,16 +314,28 @@ TEST_F(RenderTest, ParticleBatchOfShapesAndSprites) {
 TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
     draw.rect(0, 0, 960, 1440, rt::c_navy, 1);
     platform::FrameView fv = view_2_3();
-    fv.banner_h = 89;
+    auto ads = rt::make_simulated_ads(640, 60);
+    ads->initialise();
+    ads->create_banner(0, true);
+    rt::Draw overlay;
+    ads->draw(overlay, 640, 960);
+    fv.overlay = &overlay.list();
     Shot s = shoot(draw.list(), fv);
-    EXPECT_EQ(px(s, 5, 860), rt::c_navy);
-    rt::Colour strip = px(s, 5, 955);
-    EXPECT_GT(strip.r, 200);
-    EXPECT_GT(lit_in(s, 0, 871, 640, 960), 50000);
-    fv.interstitial = true;
+    const int top = 960 - static_cast<int>(ads->banner_height());
+    EXPECT_EQ(px(s, 5, top - 5), rt::c_navy);
+    EXPECT_GT(px(s, 5, 955).r, 200);
+    EXPECT_GT(lit_in(s, 0, top + 2, 640, 960), 50000);
+    // A shown interstitial hides the app and the banner.
+    ads->request_interstitial();
+    for (int i = 0; i < 180; ++i) ads->step();
+    ads->show_interstitial();
+    ASSERT_TRUE(ads->interstitial_showing());
+    overlay.list().clear();
+    ads->draw(overlay, 640, 960);
     s = shoot(draw.list(), fv);
     EXPECT_NE(px(s, 5, 5), rt::c_navy);
     EXPECT_NE(px(s, 320, 480), rt::c_navy);
+    EXPECT_EQ(px(s, 5, 955), px(s, 5, 5));
 }
 
 TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {

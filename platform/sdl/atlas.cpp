@@ -1,0 +1,193 @@
+#include "platform/sdl/atlas.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/render.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxCell = 2048;      // largest sub-image raster, per side
+constexpr int kMaxSheetRow = 4096;  // sheet row width before wrapping to a new row
+constexpr int kCellPad = 2;         // transparent gap so filtering never picks up a neighbour
+// Sprites drawn enlarged are rasterised in half-octave steps, up to 8x.
+constexpr int kMaxLevel = 6;
+const double kLevelScale = std::sqrt(2.0);
+constexpr double kRerasterRatio = 1.15;
+// A raster serves up to this much enlarged: a background stretched over a view a fraction of a
+// unit taller than its art is not rasterised at the next step up.
+constexpr double kLevelSlack = 1.03;
+
+std::string& override_dir() {
+    static std::string d;
+    return d;
+}
+
+double level_scale(int level) { return std::pow(kLevelScale, level); }
+
+// One sub-image at w x h pixels: the data folder's PNG when there is one, else the SVG.
+Surface load_frame(const std::filesystem::path& svg, int w, int h) {
+    SDL_Surface* raw = nullptr;
+    std::error_code ec;
+    if (!override_dir().empty()) {
+        auto png = std::filesystem::path(override_dir()) / (svg.stem().string() + ".png");
+        if (std::filesystem::is_regular_file(png, ec)) raw = IMG_Load(png.string().c_str());
+    }
+    if (!raw) {
+        if (SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb")) {
+            raw = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    }
+    if (!raw) {
+        std::fprintf(stderr, "stillpoint: cannot load %s: %s\n", svg.string().c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Surface s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+}  // namespace
+
+void set_asset_override_dir(const std::string& dir) { override_dir() = dir; }
+
+SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
+    return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
+}
+
+SpriteAtlases::SpriteAtlases(SDL_Renderer* r, Shapes& shapes, bool keep_pixels)
+    : r_(r), shapes_(shapes), keep_pixels_(keep_pixels) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r_, &info) == 0) {
+        max_tex_w_ = info.max_texture_width;
+        max_tex_h_ = info.max_texture_height;
+    }
+}
+
+void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t frame_no) {
+    ppu_ = ppu;
+    out_w_ = out_w;
+    out_h_ = out_h;
+    frame_no_ = frame_no;
+    // A window being resized changes the scale every frame; rasterise again only once it
+    // has moved far enough to show.
+    if (sheet_ppu_ <= 0 || ppu_ > sheet_ppu_ * kRerasterRatio || ppu_ * kRerasterRatio < sheet_ppu_) {
+        sheets_.clear();
+        sheet_ppu_ = ppu_;
+    }
+}
+
+void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep) {
+    for (Sheet& s : sheets_)
+        if (s.tex && s.used != keep && s.used + frames < now) s = Sheet{};
+}
+
+std::size_t SpriteAtlases::bytes() const {
+    std::size_t n = 0;
+    for (const Sheet& s : sheets_)
+        if (s.tex) n += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+    return n;
+}
+
+std::size_t SpriteAtlases::sheets() const {
+    return static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return s.tex != nullptr; }));
+}
+
+SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
+    const rt::SpriteInfo& si = rt::sprite_info(id);
+    Sheet a;
+    a.level = level;
+    double scale = sheet_ppu_ * level_scale(level);
+    double w = std::max(1.0, si.width * scale), h = std::max(1.0, si.height * scale);
+    // Never finer than the output itself, nor than one texture allows.
+    const double limit = std::min<double>(kMaxCell, std::max(out_w_, out_h_) > 0 ? std::max(out_w_, out_h_) : kMaxCell);
+    double fit = std::min(1.0, limit / std::max(w, h));
+    const int n = static_cast<int>(si.frames.size());
+    int rows = 1;
+    for (;;) {
+        a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
+        a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
+        a.cols = std::clamp(kMaxSheetRow / (a.cell_w + kCellPad), 1, n);
+        rows = (n + a.cols - 1) / a.cols;
+        // Many large frames can outgrow what the GPU takes in one texture.
+        bool fits = (!max_tex_w_ || a.cols * (a.cell_w + kCellPad) <= max_tex_w_) &&
+                    (!max_tex_h_ || rows * (a.cell_h + kCellPad) <= max_tex_h_);
+        if (fits || (a.cell_w == 1 && a.cell_h == 1)) break;
+        fit *= 0.75;
+    }
+    if (fit < 1) a.level = kMaxLevel;  // larger will not be sharper
+    a.w = a.cols * (a.cell_w + kCellPad);
+    a.h = rows * (a.cell_h + kCellPad);
+    Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!sheet) return a;
+    SDL_FillRect(sheet.get(), nullptr, 0);
+    a.cells.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect dst = a.cell(i);
+        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], a.cell_w, a.cell_h);
+        if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
+        if (!f) continue;
+        SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
+        if (f->w == a.cell_w && f->h == a.cell_h) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
+        else SDL_SoftStretchLinear(f.get(), nullptr, sheet.get(), &dst);
+        // The box of pixels that are not fully transparent, one pixel wider all round so that
+        // filtering at its edge reads what it always did.
+        int x0 = a.cell_w, y0 = a.cell_h, x1 = -1, y1 = -1;
+        bool opaque = true;
+        for (int y = 0; y < a.cell_h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sheet->pixels) + (dst.y + y) * sheet->pitch) + dst.x;
+            for (int x = 0; x < a.cell_w; ++x) {
+                const Uint32 alpha = row[x] >> 24;
+                if (alpha != 255) opaque = false;
+                if (alpha == 0) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+        Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
+        c.opaque = opaque;
+        if (x1 < 0) {
+            c.l = c.t = c.r = c.b = 0;
+            continue;
+        }
+        c.l = static_cast<float>(std::max(0, x0 - 1)) / static_cast<float>(a.cell_w);
+        c.t = static_cast<float>(std::max(0, y0 - 1)) / static_cast<float>(a.cell_h);
+        c.r = static_cast<float>(std::min(a.cell_w, x1 + 2)) / static_cast<float>(a.cell_w);
+        c.b = static_cast<float>(std::min(a.cell_h, y1 + 2)) / static_cast<float>(a.cell_h);
+    }
+    a.tex = make_texture(r_, sheet);
+    if (keep_pixels_) a.pixels = std::move(sheet);
+    return a;
+}
+
+Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale) {
+    const Image none = shapes_.placeholder_image();
+    if (s < 0 || static_cast<std::size_t>(s) >= rt::sprite_count()) return none;
+    const rt::SpriteInfo& si = rt::sprite_info(s);
+    if (si.frames.empty()) return none;
+    if (sheets_.size() <= static_cast<std::size_t>(s)) sheets_.resize(static_cast<std::size_t>(s) + 1);
+    Sheet& a = sheets_[static_cast<std::size_t>(s)];
+    int level = 0;
+    while (level < kMaxLevel && level_scale(level) * kLevelSlack < scale) ++level;
+    if (!a.tex || a.level < level) a = build(s, std::max(level, a.tex ? a.level : 0));
+    if (!a.tex) return none;
+    a.used = frame_no_;
+    int n = static_cast<int>(si.frames.size());
+    int f = static_cast<int>(std::floor(frame + 1e-6));
+    f = ((f % n) + n) % n;
+    SDL_Rect c = a.cell(f);
+    const Sheet::Cell& k = a.cells[static_cast<std::size_t>(f)];
+    return {a.tex.get(),
+            {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w), static_cast<float>(c.h)},
+            k.l, k.t, k.r, k.b, k.opaque, a.pixels.get()};
+}
+
+}  // namespace platform

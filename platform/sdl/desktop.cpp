@@ -211,6 +211,7 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
                         to_screen(e.button.x, e.button.y, x, y);
                         h.finger('r', x, y);
                         break;
+                    case SDL_WINDOWEVENT: renderer.invalidate(); break;
                     case SDL_KEYUP: {
                         rt::Key k;
                         if (key_of(e.key.keysym.sym, k)) h.key(k);
@@ -239,13 +240,15 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
             // A long stall is not made up: time already lost stays lost.
             if (ran == kMaxCatchUp) behind = std::min(behind, dt);
             if (h.world->ended()) break;
-            if (ran == 0) {
-                SDL_Delay(1);
+            int ow = 0, oh = 0;
+            if (ran > 0) SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            // A picture that has not changed is neither drawn nor presented: until the next
+            // logic frame is due the loop sleeps, waking early for input.
+            if (ran == 0 || !renderer.frame_if_changed(h.world->draw().list(), h.frame_view(), ow, oh)) {
+                const double due_ms = (dt - behind) * 1000;
+                SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(due_ms)));
                 continue;
             }
-            int ow, oh;
-            SDL_GetRendererOutputSize(sdl, &ow, &oh);
-            renderer.frame(h.world->draw().list(), h.frame_view(), ow, oh);
             SDL_RenderPresent(sdl);
             if (!vsync) SDL_Delay(1);
         }

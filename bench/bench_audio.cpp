@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "runtime/audio.hpp"
-#include "tests/test_audio_wav.hpp"
+#include "tests/support/wav.hpp"
 
 namespace {
 

@@ -18,10 +18,16 @@ constexpr int kW = 1080, kH = 1920;
 constexpr int kParticles = 2000;
 constexpr int kTexts = 60;
 
+// The registry the benchmark's draw lists name their fonts in.
+rt::Assets& bench_assets() {
+    static rt::Assets a;
+    return a;
+}
+
 struct Target {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<platform::Renderer> r = std::make_unique<platform::Renderer>(sdl);
+    std::unique_ptr<platform::Renderer> r = std::make_unique<platform::Renderer>(sdl, bench_assets());
     ~Target() {
         r.reset();
         SDL_DestroyRenderer(sdl);
@@ -64,7 +70,7 @@ void BM_render_particles_one_call_each(benchmark::State& state) {
 BENCHMARK(BM_render_particles_one_call_each)->Unit(benchmark::kMillisecond);
 
 void texts(rt::Draw& d, long salt) {
-    d.set_font(rt::font("fnt_24_cent_goth_b"));
+    d.set_font(bench_assets().font("fnt_24_cent_goth_b"));
     for (int i = 0; i < kTexts; ++i) d.text(40, 20 + i * 28, "Breathe in, hold " + std::to_string(i + salt * kTexts));
 }
 

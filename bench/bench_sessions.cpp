@@ -12,7 +12,7 @@
 #include "platform/sdl/renderer.hpp"
 
 #define STILLPOINT_SOURCE_DIR (std::filesystem::path(__FILE__).parent_path().parent_path().string())
-#include "tests/test_sessions_fixture.hpp"
+#include "tests/support/session_world.hpp"
 
 namespace {
 
@@ -79,7 +79,7 @@ void BM_screen_render(benchmark::State& state, Heavy h) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
-        platform::Renderer r(sdl);
+        platform::Renderer r(sdl, b.s.world->assets());
         const rt::View v = b.s.world->view();
         const platform::FrameView fv{{v.x, v.y, v.w, v.h}, kW, kH, kW, kH};
         const rt::DrawList& list = b.s.world->draw().list();
@@ -107,8 +107,8 @@ void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
     const rt::View v = s.world->view();
     const platform::FrameView fv{{v.x, v.y, v.w, v.h}, 1080, 1920, 1080, 1920};
     const std::string file = (std::filesystem::temp_directory_path() / "stillpoint_bench_shot.png").string();
-    platform::write_screenshot(s.world->draw().list(), fv, file);
-    for (auto _ : state) platform::write_screenshot(s.world->draw().list(), fv, file);
+    platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
+    for (auto _ : state) platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
     std::filesystem::remove(file);
 }
 BENCHMARK_CAPTURE(BM_screenshot, main_menu, app::rm_main_menu, 60)->Unit(benchmark::kMillisecond);

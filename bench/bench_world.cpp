@@ -28,7 +28,7 @@ struct Scene {
     Scene() {
         world.add_screen({0, "bench", 960, 1440, {}});
         world.start(0);
-        const rt::SpriteId s = rt::spr("bench_box");
+        const rt::SpriteId s = world.assets().sprite("bench_box");
         for (int i = 0; i < kInstances; ++i) {
             auto* b = world.create<bench_blip>(i % 960, i / 960 * 10, i % 16);
             b->sprite = s;
@@ -49,9 +49,10 @@ struct Raw {
         int fired;
     };
     std::vector<Blip> blips;
+    rt::Assets assets;
     rt::Draw draw;
     Raw() {
-        const rt::SpriteId s = rt::spr("bench_box");
+        const rt::SpriteId s = assets.sprite("bench_box");
         for (int i = 0; i < kInstances; ++i)
             blips.push_back({static_cast<double>(i % 960), i / 960 * 10.0, static_cast<double>(i % 16), s, 0, 1, 1, 0,
                              1, rt::c_white, {1}, 0});

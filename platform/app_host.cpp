@@ -42,8 +42,6 @@ std::string builtin_asset_dir() { return STILLPOINT_ASSET_DIR; }
 std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
 
 void Host::start(const Options& o, const std::string& data_dir) {
-    rt::load_sprites(builtin_asset_dir() + "/sprites");
-    set_asset_override_dir(data_dir + "/assets");
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());
     mixer->add_sound_folder(data_dir + "/assets");
@@ -55,7 +53,11 @@ void Host::start(const Options& o, const std::string& data_dir) {
     store = std::make_unique<rt::IniStore>(data_dir);
     rt::Services s{device.get(), mixer.get(), ads.get(), random.get(), store.get()};
     world = std::make_unique<rt::World>(s);
-    world->draw().set_metrics(text_metrics());
+    world->assets().load_sprites(builtin_asset_dir() + "/sprites");
+    world->assets().set_override_dir(data_dir + "/assets");
+    metrics = make_text_metrics(world->assets());
+    world->draw().set_metrics(metrics.get());
+    ads_overlay.set_assets(&world->assets());
     hooks.install(*world);
     world->start(hooks.first_screen());
     draw_ads();

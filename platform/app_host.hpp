@@ -46,6 +46,7 @@ struct Host {
     std::unique_ptr<rt::Random> random;
     std::unique_ptr<rt::IniStore> store;
     std::unique_ptr<rt::World> world;
+    std::unique_ptr<rt::TextMetrics> metrics;
     rt::Draw ads_overlay;  // what the ad network shows over the app, redrawn every frame
 
     // Loads sprites and sounds (built-in, then the data folder's assets/), installs the app

@@ -1,6 +1,7 @@
 // Rendering of a frame's draw list, shared by the desktop window and headless screenshots.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "runtime/draw.hpp"
@@ -20,13 +21,11 @@ struct FrameView {
 // across at scale 1, centred on the particle.
 inline constexpr double kShapeSize = 64;
 
-// The data folder's assets/: a PNG named like a sprite frame there replaces its SVG.
-void set_asset_override_dir(const std::string& dir);
-
 // Headless: renders the list with SDL's software renderer and writes a PNG at display size.
-bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file);
+bool write_screenshot(const rt::DrawList& list, const rt::Assets& assets, const FrameView& fv, const std::string& file);
 
-// Text metrics from the real fonts (SDL_ttf), for layout in both modes. nullptr if fonts are missing.
-const rt::TextMetrics* text_metrics();
+// Text metrics from the real fonts (SDL_ttf) for the fonts named in `assets`, for layout in both
+// modes. nullptr if fonts are missing.
+std::unique_ptr<rt::TextMetrics> make_text_metrics(const rt::Assets& assets);
 
 }  // namespace platform

@@ -50,7 +50,7 @@ void SimulatedAds::draw(Draw& d, int display_w, int display_h) const {
     auto label = [&d](const char* s, bool bold, double px, Colour c, double x, double y) {
         // A face at the exact pixel size, as the phone's ad view would set it.
         const long size = std::max(1L, std::lround(px));
-        d.set_font(font("fnt_" + std::to_string(size) + (bold ? "_ad_b" : "_ad")));
+        d.set_font(d.assets().font("fnt_" + std::to_string(size) + (bold ? "_ad_b" : "_ad")));
         d.set_halign(HAlign::center);
         d.set_valign(VAlign::middle);
         d.set_colour(c);

@@ -13,18 +13,6 @@ namespace rt {
 
 namespace {
 
-struct Registry {
-    std::vector<SpriteInfo> sprites;
-    std::unordered_map<std::string, SpriteId> by_name;
-    std::vector<FontInfo> fonts;
-    std::unordered_map<std::string, FontId> font_by_name;
-};
-
-Registry& reg() {
-    static Registry r;
-    return r;
-}
-
 std::string attr(const std::string& head, const std::string& name) {
     // Finds name="value" inside the root element, not a longer attribute ending in name.
     std::size_t pos = 0;
@@ -70,22 +58,21 @@ bool read_svg_head(const std::filesystem::path& p, double& w, double& h, double&
     return true;
 }
 
-SpriteId add(SpriteInfo info) {
-    Registry& r = reg();
-    auto it = r.by_name.find(info.name);
-    if (it != r.by_name.end()) {
-        r.sprites[static_cast<std::size_t>(it->second)] = std::move(info);
+}  // namespace
+
+SpriteId Assets::add(SpriteInfo info) {
+    auto it = sprite_by_name_.find(info.name);
+    if (it != sprite_by_name_.end()) {
+        sprites_[static_cast<std::size_t>(it->second)] = std::move(info);
         return it->second;
     }
-    SpriteId id = static_cast<SpriteId>(r.sprites.size());
-    r.by_name[info.name] = id;
-    r.sprites.push_back(std::move(info));
+    SpriteId id = static_cast<SpriteId>(sprites_.size());
+    sprite_by_name_[info.name] = id;
+    sprites_.push_back(std::move(info));
     return id;
 }
 
-}  // namespace
-
-void load_sprites(const std::filesystem::path& dir) {
+void Assets::load_sprites(const std::filesystem::path& dir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return;
     std::map<std::string, std::filesystem::path> files;  // stem -> path, sorted
@@ -108,7 +95,7 @@ void load_sprites(const std::filesystem::path& dir) {
         }
         single.push_back(stem);
     }
-    auto make = [](const std::string& name, std::vector<std::filesystem::path> frames) {
+    auto make = [this](const std::string& name, std::vector<std::filesystem::path> frames) {
         SpriteInfo si;
         si.name = name;
         double w = 0, h = 0, ox = 0, oy = 0;
@@ -132,10 +119,9 @@ void load_sprites(const std::filesystem::path& dir) {
     }
 }
 
-SpriteId spr(std::string_view name) {
-    Registry& r = reg();
-    auto it = r.by_name.find(std::string(name));
-    if (it != r.by_name.end()) return it->second;
+SpriteId Assets::sprite(std::string_view name) {
+    auto it = sprite_by_name_.find(name);
+    if (it != sprite_by_name_.end()) return it->second;
     std::fprintf(stderr, "stillpoint: no art for sprite '%.*s', using a placeholder\n", static_cast<int>(name.size()),
                  name.data());
     SpriteInfo si;
@@ -143,20 +129,18 @@ SpriteId spr(std::string_view name) {
     return add(std::move(si));
 }
 
-const SpriteInfo& sprite_info(SpriteId id) { return reg().sprites.at(static_cast<std::size_t>(id)); }
+const SpriteInfo& Assets::sprite_info(SpriteId id) const { return sprites_.at(static_cast<std::size_t>(id)); }
 
-int sprite_frames(SpriteId id) {
+int Assets::sprite_frames(SpriteId id) const {
     const auto& f = sprite_info(id).frames;
     return f.empty() ? 1 : static_cast<int>(f.size());
 }
 
-std::string_view sprite_name(SpriteId id) { return sprite_info(id).name; }
-std::size_t sprite_count() { return reg().sprites.size(); }
+std::string_view Assets::sprite_name(SpriteId id) const { return sprite_info(id).name; }
 
-FontId font(std::string_view name) {
-    Registry& r = reg();
-    auto it = r.font_by_name.find(std::string(name));
-    if (it != r.font_by_name.end()) return it->second;
+FontId Assets::font(std::string_view name) {
+    auto it = font_by_name_.find(name);
+    if (it != font_by_name_.end()) return it->second;
     FontInfo fi;
     fi.name = std::string(name);
     // fnt_NN_...: size in view units
@@ -167,18 +151,17 @@ FontId font(std::string_view name) {
         if (res.ec == std::errc() && size > 0) fi.size = size;
     }
     fi.bold = name.size() >= 2 && name.substr(name.size() - 2) == "_b";
-    FontId id = static_cast<FontId>(r.fonts.size());
-    r.font_by_name[fi.name] = id;
-    r.fonts.push_back(std::move(fi));
+    FontId id = static_cast<FontId>(fonts_.size());
+    font_by_name_[fi.name] = id;
+    fonts_.push_back(std::move(fi));
     return id;
 }
 
-const FontInfo& font_info(FontId id) {
-    Registry& r = reg();
-    if (r.fonts.empty()) font("fnt_20_cent_goth_b");
-    return r.fonts.at(static_cast<std::size_t>(id));
+const FontInfo& Assets::font_info(FontId id) const {
+    // The draw list's default font (id 0) before any font was named.
+    static const FontInfo fallback{"fnt_20_cent_goth_b", 20, true};
+    if (id < 0 || static_cast<std::size_t>(id) >= fonts_.size()) return fallback;
+    return fonts_[static_cast<std::size_t>(id)];
 }
-
-std::size_t font_count() { return reg().fonts.size(); }
 
 }  // namespace rt

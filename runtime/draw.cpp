@@ -1,6 +1,7 @@
 #include "runtime/draw.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt {
 
@@ -137,6 +138,53 @@ void Draw::end_particles(std::size_t n, SpriteId sprite, Shape shape, Blend blen
     c.blend = blend;
 }
 
+std::vector<std::string> layout_lines(std::string_view text, double wrap, const std::function<double(std::string_view)>& width) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('#', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view para = text.substr(start, end - start);
+        if (wrap <= 0 || width(para) <= wrap) {
+            out.emplace_back(para);
+        } else {
+            // Greedy: extend the line word by word while it fits.
+            std::string line;
+            std::size_t i = 0;
+            while (i < para.size()) {
+                std::size_t sp = para.find(' ', i);
+                if (sp == std::string_view::npos) sp = para.size();
+                std::string_view word = para.substr(i, sp - i);
+                std::string trial = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+                if (!line.empty() && width(trial) > wrap) {
+                    out.push_back(line);
+                    line = std::string(word);
+                } else {
+                    line = std::move(trial);
+                }
+                i = sp + 1;
+            }
+            out.push_back(line);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+Draw::Extent Draw::text_extent(const DrawCmd& c) const {
+    const double size = assets_ ? assets_->font_info(c.font).size : 20;
+    auto width = [&](std::string_view line) {
+        return metrics_ ? metrics_->width(c.font, line) : 0.55 * size * static_cast<double>(line.size());
+    };
+    const std::vector<std::string> lines = layout_lines(list_.texts[c.text], c.wrap, width);
+    double w = 0;
+    for (const std::string& l : lines) w = std::max(w, width(l));
+    const double lh = c.sep >= 0 ? c.sep : metrics_ ? metrics_->line_height(c.font) : 1.2 * size;
+    return {w * std::fabs(c.xscale), lh * static_cast<double>(lines.size()) * std::fabs(c.yscale)};
+}
+
+double Draw::font_size() const { return assets_ ? assets_->font_info(font_).size : 20; }
+
 double Draw::text_width(std::string_view s) const {
     double best = 0;
     std::size_t start = 0;
@@ -144,7 +192,7 @@ double Draw::text_width(std::string_view s) const {
         std::size_t end = s.find('#', start);
         if (end == std::string_view::npos) end = s.size();
         std::string_view line = s.substr(start, end - start);
-        double w = metrics_ ? metrics_->width(font_, line) : 0.55 * font_info(font_).size * static_cast<double>(line.size());
+        double w = metrics_ ? metrics_->width(font_, line) : 0.55 * font_size() * static_cast<double>(line.size());
         best = std::max(best, w);
         start = end + 1;
     }
@@ -153,7 +201,7 @@ double Draw::text_width(std::string_view s) const {
 
 double Draw::text_height(std::string_view s) const {
     double lines = 1 + static_cast<double>(std::count(s.begin(), s.end(), '#'));
-    double lh = metrics_ ? metrics_->line_height(font_) : 1.2 * font_info(font_).size;
+    double lh = metrics_ ? metrics_->line_height(font_) : 1.2 * font_size();
     return lines * lh;
 }
 

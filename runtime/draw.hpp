@@ -2,6 +2,7 @@
 // All coordinates are screen units (the same space as Instance::x/y).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     virtual double line_height(FontId font) const = 0;
 };
 
+// A text's lines as drawn: '#' breaks a line, and a paragraph wider than `wrap` (when > 0) is
+// broken greedily between words. `width` measures one line.
+std::vector<std::string> layout_lines(std::string_view text, double wrap, const std::function<double(std::string_view)>& width);
+
 // The drawing context handed to draw handlers. Holds the global text state (font,
 // alignments, colour, alpha) and the blend mode, which persist across objects and frames.
 class Draw {
@@ -112,12 +117,24 @@ public:
     // Layout help (current font). Falls back to an estimate when no metrics are installed.
     double text_width(std::string_view s) const;
     double text_height(std::string_view s) const;
+    // The size in screen units of a text command as it is drawn: '#' breaks and wrapping,
+    // line spacing and scale included.
+    struct Extent {
+        double w, h;
+    };
+    Extent text_extent(const DrawCmd& c) const;
     void set_metrics(const TextMetrics* m) { metrics_ = m; }
+    // The registry of the world being drawn: sprites and fonts by name for draw helpers, and the
+    // font sizes the estimate uses when no metrics are installed.
+    void set_assets(Assets* a) { assets_ = a; }
+    Assets& assets() const { return *assets_; }
 
 private:
     DrawCmd& push(CmdKind k);
+    double font_size() const;
     DrawList list_;
     const TextMetrics* metrics_ = nullptr;
+    Assets* assets_ = nullptr;
     FontId font_ = 0;
     HAlign halign_ = HAlign::left;
     VAlign valign_ = VAlign::top;

@@ -13,6 +13,9 @@
 namespace rt {
 
 class World;
+
+// Timer slots per instance; a handler learns which slot fired.
+inline constexpr int kTimerSlots = 12;
 class Draw;
 class Fields;
 
@@ -20,12 +23,35 @@ struct RoutePoint {
     double x, y;
 };
 
-// A polyline followed at a speed; points are relative to where following starts.
-struct Route {
-    std::vector<RoutePoint> points;
+// Where a route is at some distance along it.
+struct RouteSample {
+    double x = 0, y = 0;    // the point, in the route's own coordinates
+    double dx = 0, dy = 0;  // the segment there, first to second point; 0, 0 when it has no length
+};
+
+// A polyline followed at a speed; points are relative to where following starts. The
+// cumulative lengths are kept with the points, so following never measures the route again.
+class Route {
+public:
+    Route() = default;
+    explicit Route(std::vector<RoutePoint> points);
+
+    const std::vector<RoutePoint>& points() const { return points_; }
+    double length() const { return along_.empty() ? 0 : along_.back(); }
+    // The point at distance d, clamped to the route's ends. Needs at least two points.
+    RouteSample at(double d) const;
+
+private:
+    std::vector<RoutePoint> points_;
+    std::vector<double> along_;  // along_[i]: distance from the first point to point i
 };
 
 enum class RouteEnd : std::uint8_t { stop, restart, reverse };
+
+// An axis-aligned rectangle in screen units, left/top to right/bottom.
+struct Rect {
+    double x1, y1, x2, y2;
+};
 
 class Instance {
 public:
@@ -46,13 +72,17 @@ public:
     RouteEnd route_end = RouteEnd::stop;
     double route_x0 = 0, route_y0 = 0;  // where the route is anchored
 
-    double timer[12] = {};  // frames; 0 = idle
+    double timer[kTimerSlots] = {};  // frames; 0 = idle
 
     int creation_number = 0;  // 1-based among the live instances of its object when created
     std::uint64_t serial = 0; // global creation order
 
     World& world() const { return *world_; }
     bool alive() const { return !destroyed_; }
+
+    // This world's sprite and font by name.
+    SpriteId spr(std::string_view name) const;
+    FontId font(std::string_view name) const;
 
     void follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd end);
 
@@ -74,6 +104,9 @@ public:
     void draw_self(Draw& d);
     // The image rectangle (sprite size x scale, around the origin), for touch.
     bool contains(double px, double py) const;
+    // Where a finger reaches this instance, for layout checks: its image rectangle when it has a
+    // sprite. An object that answers releases anywhere in zones of its own lists those instead.
+    virtual void touch_areas(std::vector<Rect>& out) const;
     double sprite_width() const;   // scaled
     double sprite_height() const;  // scaled
 

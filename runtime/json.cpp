@@ -60,8 +60,10 @@ void Fields::add_sprite(std::string_view name, SpriteId s) {
     key(name);
     if (s == kNoSprite)
         out_ += "null";
+    else if (assets_)
+        json_escape(out_, assets_->sprite_name(s));
     else
-        json_escape(out_, sprite_name(s));
+        number(out_, s);
 }
 void Fields::add_raw(std::string_view name, std::string_view json) { key(name); out_ += json; }
 

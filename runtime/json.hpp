@@ -16,7 +16,8 @@ void json_escape(std::string& out, std::string_view s);
 // Writes "name":value pairs of one JSON object; objects list their named fields with it.
 class Fields {
 public:
-    explicit Fields(std::string& out) : out_(out) {}
+    // Sprites print by name when the registry is given, else by number.
+    explicit Fields(std::string& out, const Assets* assets = nullptr) : out_(out), assets_(assets) {}
     void add(std::string_view name, double v);
     void add(std::string_view name, int v) { add(name, static_cast<double>(v)); }
     template <std::integral T>
@@ -36,6 +37,7 @@ public:
 private:
     void key(std::string_view name);
     std::string& out_;
+    const Assets* assets_;
     bool first_ = true;
 };
 

@@ -40,7 +40,7 @@ struct Slot {
     Shape shape = Shape::flare;
     Blend blend = Blend::normal;
 
-    void load(const ParticleTypeRef& t) {
+    void load(const ParticleTypeRef& t, const Assets* assets) {
         type = t;
         size_incr = static_cast<float>(t->size_incr);
         speed_incr = static_cast<float>(t->speed_incr);
@@ -53,7 +53,7 @@ struct Slot {
         wiggles = size_wiggle != 0 || speed_wiggle != 0 || dir_wiggle != 0 || orient_wiggle != 0;
         sprite = t->sprite;
         shape = t->shape;
-        frames = sprite == kNoSprite ? 1 : std::max(1, sprite_frames(sprite));
+        frames = sprite == kNoSprite || !assets ? 1 : std::max(1, assets->sprite_frames(sprite));
         blend = t->additive ? Blend::add : Blend::normal;
     }
 };
@@ -65,6 +65,7 @@ struct ParticleSystem::Impl {
     std::vector<float> x, y, speed, dir, orient, size, age, life, phase, frame0;
     std::vector<std::uint16_t> slot;
     Random own{kOwnSeed};
+    const Assets* assets = nullptr;
 
     void grow(std::size_t cap) {
         for (auto* v : {&x, &y, &speed, &dir, &orient, &size, &age, &life, &phase, &frame0}) v->resize(cap);
@@ -80,14 +81,14 @@ struct ParticleSystem::Impl {
         std::size_t free = slots.size();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (slots[i].type == t) {
-                slots[i].load(t);
+                slots[i].load(t, assets);
                 return static_cast<std::uint16_t>(i);
             }
             if (slots[i].live == 0 && free == slots.size()) free = i;
         }
         // A slot whose particles are all gone is taken over; its old type is let go here.
         if (free == slots.size()) slots.emplace_back();
-        slots[free].load(t);
+        slots[free].load(t, assets);
         return static_cast<std::uint16_t>(free);
     }
 
@@ -96,6 +97,7 @@ struct ParticleSystem::Impl {
 
 ParticleSystem::ParticleSystem() : impl_(std::make_unique<Impl>()) {}
 ParticleSystem::~ParticleSystem() = default;
+void ParticleSystem::set_assets(const Assets* a) { impl_->assets = a; }
 
 void ParticleSystem::burst(const ParticleTypeRef& type, double px, double py, int count) {
     if (!type || count <= 0) return;

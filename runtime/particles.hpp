@@ -54,6 +54,8 @@ public:
     // Particle slots held; dead slots are reused, so this grows only when a burst needs more.
     std::size_t capacity() const;
     void set_random(Random* r) { random_ = r; }
+    // Where sprite frame counts are looked up; without it a sprite counts as one frame.
+    void set_assets(const Assets* a);
 
 private:
     struct Impl;

@@ -10,28 +10,11 @@
 namespace rt {
 
 namespace {
-std::unordered_map<std::string, Factory>& registry() {
-    static std::unordered_map<std::string, Factory> r;
-    return r;
-}
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-
-// Dense indices of the dynamic types seen so far, shared by every world.
-std::uint32_t kind_of(const std::type_info& t) {
-    static std::unordered_map<std::type_index, std::uint32_t> kinds;
-    auto [it, added] = kinds.try_emplace(std::type_index(t), static_cast<std::uint32_t>(kinds.size()));
-    return it->second;
-}
 }  // namespace
 
-void register_object(std::string_view name, Factory f) { registry()[std::string(name)] = f; }
 
-Factory find_object(std::string_view name) {
-    auto it = registry().find(std::string(name));
-    return it == registry().end() ? nullptr : it->second;
-}
-
-World::World(Services s) : services_(s) {}
+World::World(Services s) : services_(s) { draw_.set_assets(&assets_); }
 
 World::~World() {
     // Tear-down without clean-up handlers: the process or test is ending, not the app.
@@ -78,23 +61,12 @@ void World::adopt(std::unique_ptr<Instance> p, double x, double y, double depth)
     in->y = y;
     in->depth = depth;
     in->serial = ++serial_;
-    in->kind_ = kind_of(typeid(*in));
+    auto [kind, added] = kinds_.try_emplace(std::type_index(typeid(*in)), static_cast<std::uint32_t>(kinds_.size()));
+    in->kind_ = kind->second;
     if (in->kind_ >= live_.size()) live_.resize(in->kind_ + 1, 0);
     in->creation_number = ++live_[in->kind_];
     instances_.push_back(std::move(p));
     in->on_create();
-}
-
-Instance* World::create_by_name(std::string_view object, double x, double y, double depth) {
-    Factory f = find_object(object);
-    if (!f) {
-        std::fprintf(stderr, "stillpoint: no object named '%.*s'\n", static_cast<int>(object.size()), object.data());
-        return nullptr;
-    }
-    auto p = f();
-    Instance* raw = p.get();
-    adopt(std::move(p), x, y, depth);
-    return raw;
 }
 
 void World::destroy(Instance* inst) {
@@ -132,6 +104,7 @@ ParticleSystem* World::create_particle_system(double depth) {
     auto ps = std::make_unique<ParticleSystem>();
     ps->depth = depth;
     ps->set_random(services_.random);
+    ps->set_assets(&assets_);
     systems_.push_back(std::move(ps));
     return systems_.back().get();
 }
@@ -145,7 +118,7 @@ void World::change_screen(ScreenId s) {
     clear_all();  // the old screen's clean-up handlers, in creation order
     screen_ = s;
     for (const Placement& pl : screen_def(s).placements) {
-        create_by_name(pl.object, pl.x, pl.y, pl.depth);
+        adopt(pl.make(), pl.x, pl.y, pl.depth);
         if (pending_end_) break;
     }
 }
@@ -199,84 +172,28 @@ void World::queue_move(double x, double y) { input_.push_back({Input::move, x, y
 void World::queue_release(double x, double y) { input_.push_back({Input::release, x, y, Key::back}); }
 void World::queue_key(Key k) { input_.push_back({Input::key, 0, 0, k}); }
 
-void World::motion(Instance& in) {
-    if (in.route) {
-        const auto& pts = in.route->points;
-        if (pts.size() >= 2) {
-            double total = 0;
-            for (std::size_t i = 1; i < pts.size(); ++i)
-                total += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
-            in.route_pos += in.route_speed;
-            bool done = false;
-            const bool past_end = in.route_pos >= total;
-            const bool before_start = in.route_pos <= 0 && in.route_speed < 0;
-            if (past_end || before_start) {
-                switch (in.route_end) {
-                    case RouteEnd::stop:
-                        in.route_pos = past_end ? total : 0;
-                        done = true;
-                        break;
-                    case RouteEnd::restart:
-                        if (total <= 0)
-                            in.route_pos = 0;
-                        else if (past_end)
-                            in.route_pos = std::fmod(in.route_pos, total);
-                        else
-                            in.route_pos = total - std::fmod(-in.route_pos, total);
-                        break;
-                    case RouteEnd::reverse:
-                        in.route_pos = past_end ? total : 0;
-                        in.route_speed = -in.route_speed;
-                        break;
-                }
-            }
-            // Position and heading on the segment that holds route_pos.
-            double d = in.route_pos;
-            std::size_t seg = 1;
-            for (; seg < pts.size(); ++seg) {
-                double len = std::hypot(pts[seg].x - pts[seg - 1].x, pts[seg].y - pts[seg - 1].y);
-                if (d <= len || seg + 1 == pts.size()) {
-                    double t = len > 0 ? std::clamp(d / len, 0.0, 1.0) : 1.0;
-                    double px = pts[seg - 1].x + (pts[seg].x - pts[seg - 1].x) * t;
-                    double py = pts[seg - 1].y + (pts[seg].y - pts[seg - 1].y) * t;
-                    in.x = in.route_x0 + px - pts[0].x;
-                    in.y = in.route_y0 + py - pts[0].y;
-                    if (len > 0) {
-                        double dx = pts[seg].x - pts[seg - 1].x, dy = pts[seg].y - pts[seg - 1].y;
-                        if (in.route_speed < 0) dx = -dx, dy = -dy;
-                        in.direction = std::atan2(-dy, dx) / kDegToRad;
-                        if (in.direction < 0) in.direction += 360;
-                    }
-                    break;
-                }
-                d -= len;
-            }
-            if (done) {
-                in.route.reset();
-                in.route_speed = 0;
-            }
-        } else {
-            in.route.reset();
-        }
-        return;
-    }
-    if (in.speed != 0) {
-        in.x += in.speed * std::cos(in.direction * kDegToRad);
-        in.y -= in.speed * std::sin(in.direction * kDegToRad);
-    }
-}
-
 void World::frame() {
     if (ended_ || screen_ == kNoScreen) return;
     ++frame_count_;
+    timers();
+    input();
+    step();
+    if (ended_) return;
+    motion();
+    animation();
+    draw_all();
+    settle();  // a screen change or app end asked for while drawing
+    sweep();
+}
 
-    // 1. Timers. Every instance counts down first, then the due slots run in ascending
-    // order: a slot armed by a timer handler this frame waits its full count.
+// Every instance counts down first, then the due slots run in ascending order: a slot armed
+// by a timer handler this frame waits its full count.
+void World::timers() {
     for (auto& p : instances_) {
         Instance& in = *p;
         if (in.destroyed_) continue;
         std::uint16_t due = 0;
-        for (int s = 0; s < 12; ++s) {
+        for (int s = 0; s < kTimerSlots; ++s) {
             if (in.timer[s] > 0) {
                 in.timer[s] -= 1;
                 if (in.timer[s] <= 0) {
@@ -288,7 +205,7 @@ void World::frame() {
         in.due_ = due;
     }
     pass([this](Instance& in) {
-        for (int s = 0; s < 12 && in.due_ != 0; ++s) {
+        for (int s = 0; s < kTimerSlots && in.due_ != 0; ++s) {
             const auto bit = static_cast<std::uint16_t>(1u << s);
             if (!(in.due_ & bit)) continue;
             in.due_ = static_cast<std::uint16_t>(in.due_ & ~bit);
@@ -297,67 +214,128 @@ void World::frame() {
             if (!in.alive() || pending()) return;
         }
     });
+}
 
-    // 2. Input.
+// The events queued since the last frame in order, then the held finger.
+void World::input() {
     std::vector<Input> events;
     events.swap(input_);
     for (const Input& e : events) {
         if (ended_) return;
-        switch (e.kind) {
-            case Input::press:
-                finger_down_ = true;
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                pass([&](Instance& in) {
-                    if (in.contains(e.x, e.y)) in.on_press();
-                });
-                break;
-            case Input::move:
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                break;
-            case Input::release: {
-                finger_down_ = false;
-                finger_x_ = e.x;
-                finger_y_ = e.y;
-                const std::uint64_t epoch = epoch_;
-                pass([&](Instance& in) {
-                    if (in.contains(e.x, e.y)) in.on_release();
-                });
-                if (epoch == epoch_) pass([&](Instance& in) { in.on_release_anywhere(e.x, e.y); });
-                break;
-            }
-            case Input::key:
-                pass([&](Instance& in) { in.on_key_release(e.k); });
-                break;
-        }
+        deliver(e);
     }
     if (finger_down_) pass([&](Instance& in) { in.on_held_anywhere(finger_x_, finger_y_); });
+}
 
-    // 3. Step.
+void World::deliver(const Input& e) {
+    switch (e.kind) {
+        case Input::press:
+            finger_down_ = true;
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            pass([&](Instance& in) {
+                if (in.contains(e.x, e.y)) in.on_press();
+            });
+            break;
+        case Input::move:
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            break;
+        case Input::release: {
+            finger_down_ = false;
+            finger_x_ = e.x;
+            finger_y_ = e.y;
+            const std::uint64_t epoch = epoch_;
+            pass([&](Instance& in) {
+                if (in.contains(e.x, e.y)) in.on_release();
+            });
+            if (epoch == epoch_) pass([&](Instance& in) { in.on_release_anywhere(e.x, e.y); });
+            break;
+        }
+        case Input::key:
+            pass([&](Instance& in) { in.on_key_release(e.k); });
+            break;
+    }
+}
+
+void World::step() {
     pass([](Instance& in) { in.on_step(); });
-    if (ended_) return;
+}
 
-    // 4. Motion and particles.
+void World::motion() {
     for (auto& p : instances_)
-        if (!p->destroyed_) motion(*p);
+        if (!p->destroyed_) move(*p);
     for (auto& ps : systems_) ps->step();
+}
 
-    // 5. Animation.
+namespace {
+// Moves route_pos on by route_speed and applies the end action at either end; true when a
+// stop end is reached.
+bool advance_on_route(Instance& in, double total) {
+    in.route_pos += in.route_speed;
+    const bool past_end = in.route_pos >= total;
+    const bool before_start = in.route_pos <= 0 && in.route_speed < 0;
+    if (!past_end && !before_start) return false;
+    switch (in.route_end) {
+        case RouteEnd::stop:
+            in.route_pos = past_end ? total : 0;
+            return true;
+        case RouteEnd::restart:
+            if (total <= 0)
+                in.route_pos = 0;
+            else if (past_end)
+                in.route_pos = std::fmod(in.route_pos, total);
+            else
+                in.route_pos = total - std::fmod(-in.route_pos, total);
+            return false;
+        case RouteEnd::reverse:
+            in.route_pos = past_end ? total : 0;
+            in.route_speed = -in.route_speed;
+            return false;
+    }
+    return false;
+}
+}  // namespace
+
+void World::move(Instance& in) {
+    if (!in.route) {
+        if (in.speed != 0) {
+            in.x += in.speed * std::cos(in.direction * kDegToRad);
+            in.y -= in.speed * std::sin(in.direction * kDegToRad);
+        }
+        return;
+    }
+    if (in.route->points().size() < 2) {  // nothing to follow
+        in.route.reset();
+        return;
+    }
+    const bool done = advance_on_route(in, in.route->length());
+    const RouteSample at = in.route->at(in.route_pos);
+    const RoutePoint& first = in.route->points().front();
+    in.x = in.route_x0 + at.x - first.x;
+    in.y = in.route_y0 + at.y - first.y;
+    if (at.dx != 0 || at.dy != 0) {
+        // Heading along the direction of travel, counter-clockwise with y down, in [0, 360).
+        const double dx = in.route_speed < 0 ? -at.dx : at.dx, dy = in.route_speed < 0 ? -at.dy : at.dy;
+        in.direction = std::atan2(-dy, dx) / kDegToRad;
+        if (in.direction < 0) in.direction += 360;
+    }
+    if (done) {
+        in.route.reset();
+        in.route_speed = 0;
+    }
+}
+
+void World::animation() {
     for (auto& p : instances_) {
         Instance& in = *p;
         if (in.destroyed_ || in.image_speed == 0 || in.sprite == kNoSprite) continue;
-        int frames = sprite_frames(in.sprite);
+        int frames = assets_.sprite_frames(in.sprite);
         if (frames <= 1) continue;
         in.image_index += in.image_speed;
         if (in.image_index >= frames) in.image_index = std::fmod(in.image_index, frames);
         if (in.image_index < 0) in.image_index = std::fmod(in.image_index, frames) + frames;
     }
-
-    // 6. Draw.
-    draw_all();
-    settle();
-    sweep();
 }
 
 namespace {
@@ -403,6 +381,34 @@ void World::draw_all() {
     while (next_system < system_order_.size()) system_order_[next_system++]->draw(draw_);
 }
 
+// --- Route
+
+Route::Route(std::vector<RoutePoint> points) : points_(std::move(points)) {
+    along_.reserve(points_.size());
+    double total = 0;
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (i > 0) total += std::hypot(points_[i].x - points_[i - 1].x, points_[i].y - points_[i - 1].y);
+        along_.push_back(total);
+    }
+}
+
+RouteSample Route::at(double d) const {
+    if (points_.size() < 2) return {};  // no segment to stand on
+    // The first segment whose end reaches d; beyond the route, the last one.
+    const auto end = std::lower_bound(along_.begin() + 1, along_.end() - 1, d);
+    const std::size_t i = static_cast<std::size_t>(end - along_.begin());
+    const RoutePoint& a = points_[i - 1];
+    const RoutePoint& b = points_[i];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    const double t = len > 0 ? std::clamp((d - along_[i - 1]) / len, 0.0, 1.0) : 1.0;
+    RouteSample s;
+    s.x = a.x + dx * t;
+    s.y = a.y + dy * t;
+    if (len > 0) s.dx = dx, s.dy = dy;
+    return s;
+}
+
 // --- Instance
 
 void Instance::follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd end) {
@@ -414,21 +420,34 @@ void Instance::follow_route(std::shared_ptr<const Route> r, double spd, RouteEnd
     route_y0 = y;
 }
 
+SpriteId Instance::spr(std::string_view name) const { return world_->assets().sprite(name); }
+FontId Instance::font(std::string_view name) const { return world_->assets().font(name); }
+
 double Instance::sprite_width() const {
-    return sprite == kNoSprite ? 0 : sprite_info(sprite).width * std::fabs(image_xscale);
+    return sprite == kNoSprite ? 0 : world_->assets().sprite_info(sprite).width * std::fabs(image_xscale);
 }
 double Instance::sprite_height() const {
-    return sprite == kNoSprite ? 0 : sprite_info(sprite).height * std::fabs(image_yscale);
+    return sprite == kNoSprite ? 0 : world_->assets().sprite_info(sprite).height * std::fabs(image_yscale);
 }
+
+namespace {
+Rect image_rect(const Instance& in, const SpriteInfo& si) {
+    double x1 = in.x - si.xorig * in.image_xscale, x2 = in.x + (si.width - si.xorig) * in.image_xscale;
+    double y1 = in.y - si.yorig * in.image_yscale, y2 = in.y + (si.height - si.yorig) * in.image_yscale;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    return {x1, y1, x2, y2};
+}
+}  // namespace
 
 bool Instance::contains(double px, double py) const {
     if (sprite == kNoSprite) return false;
-    const SpriteInfo& si = sprite_info(sprite);
-    double x1 = x - si.xorig * image_xscale, x2 = x + (si.width - si.xorig) * image_xscale;
-    double y1 = y - si.yorig * image_yscale, y2 = y + (si.height - si.yorig) * image_yscale;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    return px >= x1 && px <= x2 && py >= y1 && py <= y2;
+    const Rect r = image_rect(*this, world_->assets().sprite_info(sprite));
+    return px >= r.x1 && px <= r.x2 && py >= r.y1 && py <= r.y2;
+}
+
+void Instance::touch_areas(std::vector<Rect>& out) const {
+    if (sprite != kNoSprite) out.push_back(image_rect(*this, world_->assets().sprite_info(sprite)));
 }
 
 void Instance::draw_self(Draw& d) {

@@ -1,12 +1,16 @@
 // The world owns the current screen's instances in creation order and runs the frame.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/ad_network.hpp"
@@ -23,10 +27,19 @@ namespace rt {
 using ScreenId = int;
 inline constexpr ScreenId kNoScreen = -1;
 
+using Factory = std::unique_ptr<Instance> (*)();
+
 struct Placement {
-    std::string object;
+    std::string_view object;
+    Factory make = nullptr;
     double x = 0, y = 0, depth = 0;
 };
+
+// A placement of object T: a screen names its objects by type, so a wrong name does not compile.
+template <class T>
+Placement place(double x, double y, double depth = 0) {
+    return {T::kName, [] { return std::unique_ptr<Instance>(new T()); }, x, y, depth};
+}
 
 struct Screen {
     ScreenId id = kNoScreen;
@@ -34,12 +47,6 @@ struct Screen {
     double width = 960, height = 1440;
     std::vector<Placement> placements;  // created in order; the view-fitting object first
 };
-
-using Factory = std::unique_ptr<Instance> (*)();
-
-// Objects register themselves by name so that screens can be plain data.
-void register_object(std::string_view name, Factory f);
-Factory find_object(std::string_view name);
 
 struct Services {
     Device* device = nullptr;
@@ -86,35 +93,35 @@ public:
         adopt(std::move(p), x, y, depth);
         return raw;
     }
-    Instance* create_by_name(std::string_view object, double x, double y, double depth);
     void destroy(Instance* inst);
 
     // Instances of T (or of a class derived from it), live, in creation order. Instances
     // created by f are visited too; destroyed ones are skipped.
     template <class T, class F>
     void each(F&& f) {
+        KindTable& known = kind_table<T>();
         for (std::size_t i = 0; i < instances_.size(); ++i) {
             Instance* in = instances_[i].get();
-            if (!in->destroyed_ && is_a<T>(*in)) f(static_cast<T&>(*in));
+            if (!in->destroyed_ && is_a<T>(known, *in)) f(static_cast<T&>(*in));
         }
     }
     template <class T>
     int count() const {
+        KindTable& known = kind_table<T>();
         int n = 0;
         for (const auto& in : instances_)
-            if (!in->destroyed_ && is_a<T>(*in)) ++n;
+            if (!in->destroyed_ && is_a<T>(known, *in)) ++n;
         return n;
     }
     template <class T>
     bool exists() const {
-        for (const auto& in : instances_)
-            if (!in->destroyed_ && is_a<T>(*in)) return true;
-        return false;
+        return const_cast<World*>(this)->first<T>() != nullptr;
     }
     template <class T>
     T* first() {
+        KindTable& known = kind_table<T>();
         for (const auto& in : instances_)
-            if (!in->destroyed_ && is_a<T>(*in)) return static_cast<T*>(in.get());
+            if (!in->destroyed_ && is_a<T>(known, *in)) return static_cast<T*>(in.get());
         return nullptr;
     }
     const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
@@ -134,12 +141,40 @@ public:
     void queue_release(double x, double y);
     void queue_key(Key k);
 
-    // --- the frame
+    // --- the frame: timers, input, step, motion, animation, draw; a no-op once the app ended
     void frame();
     std::uint64_t frame_count() const { return frame_count_; }
     double frame_rate() const { return services_.device ? services_.device->frame_rate() : 60; }
 
     // --- services
+    // The sprite and font registries of this world.
+    Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
+    // Seconds as logic frames, through the measured frame rate.
+    double frames_in(double seconds) const { return seconds * frame_rate(); }
+
+    // The app's own services (its state record, say), one per type, created by provide() and
+    // destroyed with the world.
+    template <class T, class... A>
+    T& provide(A&&... args) {
+        auto p = std::make_shared<T>(std::forward<A>(args)...);
+        T& ref = *p;
+        for (auto& s : app_services_)
+            if (s.first == typeid(T)) {
+                s.second = std::move(p);
+                return ref;
+            }
+        app_services_.emplace_back(typeid(T), std::move(p));
+        return ref;
+    }
+    template <class T>
+    T& get() const {
+        for (const auto& s : app_services_)
+            if (s.first == typeid(T)) return *static_cast<T*>(s.second.get());
+        std::fprintf(stderr, "stillpoint: no service %s\n", typeid(T).name());
+        std::abort();
+    }
+
     Device& device() { return *services_.device; }
     Mixer& audio() { return *services_.audio; }
     AdNetwork& ads() { return *services_.ads; }
@@ -155,13 +190,18 @@ private:
         Key k;
     };
     // Whether an instance's dynamic type is T or derives from it: dynamic_cast once per
-    // (T, kind), then a table lookup.
+    // (T, kind), then a lookup in T's table (kind -> 1 yes, 0 no, -1 not asked yet).
+    using KindTable = std::vector<std::int8_t>;
     template <class T>
-    static bool is_a(const Instance& in) {
+    KindTable& kind_table() const {
+        if constexpr (std::is_same_v<T, Instance>) return kind_tables_[std::type_index(typeid(void))];
+        else return kind_tables_[std::type_index(typeid(T))];
+    }
+    template <class T>
+    static bool is_a(KindTable& known, const Instance& in) {
         if constexpr (std::is_same_v<T, Instance>) {
             return true;
         } else {
-            static std::vector<std::int8_t> known;  // kind -> 1 yes, 0 no, -1 not asked yet
             if (in.kind_ >= known.size()) known.resize(in.kind_ + 1, -1);
             std::int8_t& k = known[in.kind_];
             if (k < 0) k = dynamic_cast<const T*>(&in) != nullptr;
@@ -171,7 +211,6 @@ private:
     void adopt(std::unique_ptr<Instance> p, double x, double y, double depth);
     void mark_destroyed(Instance& in);  // flags it, keeps the live counts, runs its clean-up
     bool pending() const { return pending_screen_ != kNoScreen || pending_end_; }
-    void draw_all();
     // Runs f on each live instance present when the pass starts; applies deferred
     // screen changes after each handler and removes destroyed instances at the end.
     template <class F>
@@ -181,12 +220,24 @@ private:
     void change_screen(ScreenId s);
     void sweep();
     void clear_all();  // every instance removed with its clean-up
-    void motion(Instance& in);
+    // The frame's phases, in order.
+    void timers();
+    void input();
+    void deliver(const Input& e);
+    void step();
+    void motion();
+    void move(Instance& in);  // by speed and direction, or along its route
+    void animation();
+    void draw_all();
 
     Services services_;
+    Assets assets_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> app_services_;
     std::vector<Screen> screens_;
     std::vector<std::unique_ptr<Instance>> instances_;
     std::vector<std::unique_ptr<ParticleSystem>> systems_;
+    std::unordered_map<std::type_index, std::uint32_t> kinds_;  // dense index of each dynamic type seen
+    mutable std::unordered_map<std::type_index, KindTable> kind_tables_;
     std::vector<int> live_;  // live instances per kind, for creation numbers
     std::size_t doomed_ = 0; // destroyed instances not yet swept
     struct DrawItem {
@@ -212,12 +263,3 @@ private:
 };
 
 }  // namespace rt
-
-// In a .cpp file: makes the object creatable by name from the screen table.
-#define RT_REGISTER(type)                                                              \
-    namespace {                                                                        \
-    const bool type##_registered = [] {                                                \
-        ::rt::register_object(type::kName, [] { return std::unique_ptr<::rt::Instance>(new type()); }); \
-        return true;                                                                   \
-    }();                                                                               \
-    }

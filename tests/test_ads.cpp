@@ -6,8 +6,8 @@
 #include "app/core/global_state.hpp"
 #include "app/core/menu_buttons.hpp"
 #include "app/core/notices.hpp"
-#include "scenario.hpp"
-#include "test_core_fixture.hpp"
+#include "support/scenario.hpp"
+#include "support/core_world.hpp"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(Notices, DimTheViewAndShowTheirMessageAtTheCentre) {
     cw.frames(1);
     const app::GlobalState& g = app::G();
     const rt::DrawList& dl = cw.world->draw().list();
-    const rt::SpriteId dim = rt::spr("spr_bg_1"), panel = rt::spr("spr_msg");
+    const rt::SpriteId dim = app::test_assets().sprite("spr_bg_1"), panel = app::test_assets().sprite("spr_msg");
     for (const char* txt : {"No Internet!##Check and Restart", "Ads are Loading##Please Wait!",
                             "Use Headphones##for Better Results"}) {
         std::size_t i = 0;
@@ -219,7 +219,7 @@ TEST(Notices, DimTheViewAndShowTheirMessageAtTheCentre) {
         EXPECT_FLOAT_EQ(spr.alpha, 1);
         EXPECT_FLOAT_EQ(text.x, 480);
         EXPECT_FLOAT_EQ(text.y, 720);
-        EXPECT_EQ(rt::font_info(text.font).name, "fnt_24_cent_goth_b");
+        EXPECT_EQ(app::test_assets().font_info(text.font).name, "fnt_24_cent_goth_b");
         EXPECT_EQ(text.halign, rt::HAlign::center);
         EXPECT_EQ(text.valign, rt::VAlign::middle);
         EXPECT_EQ(text.colour, rt::c_white);

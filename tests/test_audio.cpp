@@ -14,7 +14,7 @@
 
 #include "runtime/audio.hpp"
 #include "runtime/audio/decoder.hpp"
-#include "tests/test_audio_wav.hpp"
+#include "tests/support/wav.hpp"
 
 namespace fs = std::filesystem;
 

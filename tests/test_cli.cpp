@@ -1,12 +1,12 @@
 // The command line and the script driver, through the built binary.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <sstream>
 
-#include "scenario.hpp"
+#include "support/binary.hpp"
+#include "support/scenario.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -17,10 +17,8 @@ struct BinRun {
 
 // Runs the binary with exactly these arguments.
 BinRun run_bin(const std::vector<std::string>& args) {
-    char dir_tmpl[] = "/tmp/stillpoint-cli-XXXXXX";
-    const std::string dir = ::mkdtemp(dir_tmpl);
-    scenario::Process p = scenario::run_binary(args, dir);
-    std::filesystem::remove_all(dir);
+    const support::TempDir dir("stillpoint-cli");
+    support::Process p = support::run_binary(args, dir.path());
     return {p.exit_code, std::move(p.out), std::move(p.err)};
 }
 
@@ -93,13 +91,11 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 TEST(CommandLine, GoodValuesAtTheLimitsAreAccepted) {
-    char dir_tmpl[] = "/tmp/stillpoint-cli-ok-XXXXXX";
-    const std::string dir = ::mkdtemp(dir_tmpl);
+    const support::TempDir dir("stillpoint-cli-ok");
     BinRun r = run_bin({"--headless", "--frames", "2", "--display=1x16384", "--os", "ios", "--ads", "none", "--offline",
-                     "--now", "2028-02-29T23:59:59", "--seed", "18446744073709551615", "--data-dir", dir});
+                     "--now", "2028-02-29T23:59:59", "--seed", "18446744073709551615", "--data-dir", dir.path().string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    std::filesystem::remove_all(dir);
 }
 
 // --- the script driver

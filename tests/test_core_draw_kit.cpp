@@ -15,18 +15,21 @@ namespace {
 
 using namespace app;
 
+// A drawing context with a registry of its own.
+struct KitDraw : rt::Draw {
+    rt::Assets registry;
+    KitDraw() { set_assets(&registry); }
+};
+
 // A 100 x 100 sprite of known size (and an origin the kit must ignore).
-rt::SpriteId panel_sprite() {
-    static const rt::SpriteId s = [] {
-        // One folder per process: ctest runs these tests side by side.
-        auto dir = std::filesystem::temp_directory_path() / ("stillpoint_kit_sprites_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "spr_kit_test.svg")
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"60\" data-origin=\"7 9\"></svg>";
-        rt::load_sprites(dir);
-        return rt::spr("spr_kit_test");
-    }();
-    return s;
+rt::SpriteId panel_sprite(rt::Assets& a) {
+    // One folder per process: ctest runs these tests side by side.
+    auto dir = std::filesystem::temp_directory_path() / ("stillpoint_kit_sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "spr_kit_test.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"60\" data-origin=\"7 9\"></svg>";
+    a.load_sprites(dir);
+    return a.sprite("spr_kit_test");
 }
 
 struct Piece {
@@ -59,9 +62,9 @@ void expect_pieces(const std::vector<Piece>& got, const std::vector<Piece>& want
 }
 
 TEST(CoreDrawKit, NinePartPanelTilesTheRectangle) {
-    rt::Draw d;
+    KitDraw d;
     // 100 x 60 sprite to a 512 x 160 panel centred on (300, 200).
-    draw_sprite_9part(d, panel_sprite(), 0, 300, 200, 512, 160);
+    draw_sprite_9part(d, panel_sprite(d.assets()), 0, 300, 200, 512, 160);
     const float l = 44, t = 120, r = 556, b = 280, sx = 472.f / 60, sy = 120.f / 20;
     expect_pieces(pieces(d), {
                                  {0, 0, 20, 20, l, t, 1, 1},
@@ -77,8 +80,8 @@ TEST(CoreDrawKit, NinePartPanelTilesTheRectangle) {
 }
 
 TEST(CoreDrawKit, NinePartAtTheSpritesOwnSizeIsUnstretched) {
-    rt::Draw d;
-    draw_sprite_9part(d, panel_sprite(), 0, 50, 30, 100, 60);
+    KitDraw d;
+    draw_sprite_9part(d, panel_sprite(d.assets()), 0, 50, 30, 100, 60);
     for (const Piece& p : pieces(d)) {
         EXPECT_FLOAT_EQ(p.xs, 1);
         EXPECT_FLOAT_EQ(p.ys, 1);
@@ -88,8 +91,8 @@ TEST(CoreDrawKit, NinePartAtTheSpritesOwnSizeIsUnstretched) {
 }
 
 TEST(CoreDrawKit, ThreePartBarKeepsItsCapsAndHeight) {
-    rt::Draw d;
-    draw_sprite_3part_h(d, panel_sprite(), 1, 400, 100, 200);
+    KitDraw d;
+    draw_sprite_3part_h(d, panel_sprite(d.assets()), 1, 400, 100, 200);
     expect_pieces(pieces(d), {
                                  {0, 0, 20, 60, 300, 70, 1, 1},
                                  {20, 0, 60, 60, 320, 70, 160.f / 60, 1},
@@ -99,7 +102,7 @@ TEST(CoreDrawKit, ThreePartBarKeepsItsCapsAndHeight) {
 }
 
 TEST(CoreDrawKit, OutlinedTextDrawsFourDiagonalCopiesThenTheText) {
-    rt::Draw d;
+    KitDraw d;
     draw_30(d);
     draw_text_outline(d, 100, 50, "YES#NO", rt::c_red, rt::c_black, 1);
     const auto& cmds = d.list().cmds;
@@ -111,7 +114,7 @@ TEST(CoreDrawKit, OutlinedTextDrawsFourDiagonalCopiesThenTheText) {
         EXPECT_FLOAT_EQ(cmds[i].x, want[i][0]);
         EXPECT_FLOAT_EQ(cmds[i].y, want[i][1]);
         EXPECT_EQ(cmds[i].colour, i < 4 ? rt::c_black : rt::c_red);
-        EXPECT_EQ(rt::font_info(cmds[i].font).name, "fnt_30_cent_goth_b");
+        EXPECT_EQ(d.assets().font_info(cmds[i].font).name, "fnt_30_cent_goth_b");
     }
     // The colour stays the text's for what follows.
     EXPECT_EQ(d.colour(), rt::c_red);
@@ -129,12 +132,12 @@ TEST(CoreDrawKit, PresetsSetTheWholeTextState) {
                  {draw_30, "fnt_30_cent_goth_b"},
                  {draw_40, "fnt_40_cent_goth_b"}};
     for (const Case& c : cases) {
-        rt::Draw d;
+        KitDraw d;
         d.set_colour(rt::c_red);
         d.set_halign(rt::HAlign::left);
         d.set_valign(rt::VAlign::top);
         c.preset(d);
-        EXPECT_EQ(rt::font_info(d.font()).name, c.font);
+        EXPECT_EQ(d.assets().font_info(d.font()).name, c.font);
         EXPECT_EQ(d.halign(), rt::HAlign::center);
         EXPECT_EQ(d.valign(), rt::VAlign::middle);
         EXPECT_EQ(d.colour(), rt::c_white);

@@ -2,7 +2,7 @@
 // no-network notice, through the script driver.
 #include <gtest/gtest.h>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/core/menu_buttons.hpp"
 #include "app/core/navigation.hpp"
 #include "app/core/screens.hpp"
-#include "test_audio_wav.hpp"
-#include "test_core_fixture.hpp"
+#include "support/wav.hpp"
+#include "support/core_world.hpp"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
     cw.start(rm_main_menu);
     cw.frames(2);
     const rt::DrawList& dl = cw.world->draw().list();
-    const rt::SpriteId panel = rt::spr("spr_btn_mm");
+    const rt::SpriteId panel = app::test_assets().sprite("spr_btn_mm");
     int panels = 0;
     for (const rt::DrawCmd& c : dl.cmds) {
         if (c.kind == rt::CmdKind::sprite_stretched && c.sprite == panel) {
@@ -235,7 +235,7 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Open & Clean Chakra") {
             EXPECT_EQ(c.colour, rt::c_lime);
-            EXPECT_EQ(rt::font_info(c.font).name, "fnt_30_cent_goth_b");
+            EXPECT_EQ(app::test_assets().font_info(c.font).name, "fnt_30_cent_goth_b");
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Intuition Test") {
             EXPECT_EQ(c.colour, (rt::Colour{255, 100, 255}));
@@ -272,7 +272,7 @@ TEST(CoreMenus, ChakraButtonsDrawTwoOutlinedCaptionLines) {
             EXPECT_NEAR(std::abs(c.x - (b->x + 84)), off, 1e-4) << l.text << " copy " << i;
             EXPECT_NEAR(std::abs(c.y - (b->y + l.dy)), off, 1e-4) << l.text << " copy " << i;
             EXPECT_EQ(c.colour, i < 4 ? rt::c_black : rt::c_white) << l.text << " copy " << i;
-            EXPECT_EQ(rt::font_info(c.font).name, l.font) << l.text;
+            EXPECT_EQ(app::test_assets().font_info(c.font).name, l.font) << l.text;
             EXPECT_EQ(c.halign, rt::HAlign::left) << l.text;
             EXPECT_EQ(c.valign, rt::VAlign::middle) << l.text;
         }
@@ -352,7 +352,7 @@ TEST(CoreFade, BottomControlsFadeOnPracticeScreensOnly) {
         EXPECT_EQ(b->image_alpha, 1);
         cw.frames(100);
         // Faded, it still answers.
-        const rt::ScreenId parent = backspace::parent(s);
+        const rt::ScreenId parent = backspace::parent(s, G().pre_room);
         cw.tap(b->x, b->y);
         cw.frames(2);
         EXPECT_EQ(cw.screen(), s == rm_chakra_open ? rm_chakra_open_menu : parent);

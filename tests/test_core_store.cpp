@@ -9,7 +9,8 @@
 
 #include "app/core/global_state.hpp"
 #include "app/core/settings_store.hpp"
-#include "scenario.hpp"
+#include "support/app_state.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST(CoreStore, RangeRules) {
 
 class CoreStoreFiles : public ::testing::Test {
 protected:
+    StateWorld sw;
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("stillpoint_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -107,7 +109,7 @@ TEST_F(CoreStoreFiles, MonthWrittenAsTextReadsBackAsTheNumber) {
 }
 
 TEST_F(CoreStoreFiles, CountersRoundTripUnderTheirOwnKeys) {
-    reset_global_state();
+    G() = GlobalState{};
     GlobalState& g = G();
     g.int_score = 9;
     g.score3 = 4;
@@ -117,15 +119,15 @@ TEST_F(CoreStoreFiles, CountersRoundTripUnderTheirOwnKeys) {
     rt::IniStore ini(dir);
     {
         SettingsStore s(ini, keys::data_ini);
-        write_counters(s);
+        write_counters(G(), s);
     }
     const std::string text = get("data.ini");
     EXPECT_EQ(scenario::ini_value(text, "score", "scr3"), "4");
     EXPECT_EQ(scenario::ini_value(text, "score", "td_scr7"), "2");
     EXPECT_EQ(scenario::ini_value(text, "try", "td_try1"), "5");
-    reset_global_state();
+    G() = GlobalState{};
     SettingsStore s(ini, keys::data_ini);
-    read_counters(s);
+    read_counters(G(), s);
     EXPECT_EQ(G().int_score, 9);
     EXPECT_EQ(G().score3, 4);
     EXPECT_EQ(G().td_score7, 2);
@@ -135,7 +137,7 @@ TEST_F(CoreStoreFiles, CountersRoundTripUnderTheirOwnKeys) {
 }
 
 TEST(CoreSounds, ResolveSoundsTables) {
-    reset_global_state();
+    StateWorld sw;
     struct Case {
         double music_select, bell_select;
         const char *music, *bell;
@@ -148,7 +150,7 @@ TEST(CoreSounds, ResolveSoundsTables) {
     for (const Case& c : cases) {
         G().music_select = c.music_select;
         G().bell_select = c.bell_select;
-        resolve_sounds();
+        resolve_sounds(G());
         EXPECT_EQ(G().music, c.music);
         EXPECT_EQ(G().bell, c.bell);
     }
@@ -158,7 +160,7 @@ TEST(CoreSounds, ResolveSoundsTables) {
         G().bell = "snd_bell_04";
         G().music_select = bad;
         G().bell_select = bad == 11 ? 21 : bad;
-        resolve_sounds();
+        resolve_sounds(G());
         EXPECT_EQ(G().music, "snd_mus_04") << bad;
         EXPECT_EQ(G().bell, "snd_bell_04") << bad;
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/core/menu_buttons.hpp"
-#include "test_core_fixture.hpp"
+#include "support/core_world.hpp"
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 
@@ -118,9 +118,8 @@ TEST(CoreView, MenuButtonsFitAboveTheBannerOnEveryDisplay) {
 
 namespace {
 
-// The screen table is data: a misspelt object name or a screen that does not fit its view
-// first would only show as a silent gap at run time.
-TEST(CoreScreens, EveryScreenFitsTheViewFirstAndPlacesOnlyKnownObjects) {
+// A screen that does not fit its view first would lay its objects out for a stale view.
+TEST(CoreScreens, EveryScreenFitsTheViewFirst) {
     core_test::CoreWorld cw;
     for (rt::ScreenId s = 0; s < app::screen_count; ++s) {
         const rt::Screen& def = cw.world->screen_def(s);
@@ -128,7 +127,6 @@ TEST(CoreScreens, EveryScreenFitsTheViewFirstAndPlacesOnlyKnownObjects) {
         EXPECT_EQ(def.id, s);
         ASSERT_FALSE(def.placements.empty());
         EXPECT_EQ(def.placements.front().object, "cam_view_reset");
-        for (const rt::Placement& p : def.placements) EXPECT_NE(rt::find_object(p.object), nullptr) << p.object;
     }
 }
 

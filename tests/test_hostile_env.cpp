@@ -12,7 +12,8 @@
 #include <fstream>
 
 #include "runtime/ini_store.hpp"
-#include "scenario.hpp"
+#include "support/binary.hpp"
+#include "support/scenario.hpp"
 
 namespace fs = std::filesystem;
 
@@ -167,23 +168,10 @@ TEST(HostileEnv, DesktopWithoutADisplaySaysSoAndStops) {
     App app;  // its folder; a short limit, so that a window drawn nowhere would end by itself
     app.write_file("rate.ini", "[help]\nshow=1\n");
     app.write_file("data.ini", "[time]\nmed=1\n");
-    const fs::path err = app.data_dir() / "desktop-err.txt";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (!std::freopen(err.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) std::_Exit(126);
-        const std::string dir = app.data_dir().string();
-        ::execl(STILLPOINT_BIN, STILLPOINT_BIN, "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(app.read_file("desktop-err.txt").find("stillpoint: no display"), std::string::npos)
-        << app.read_file("desktop-err.txt");
+    const support::Process p = support::run_binary({"--data-dir", app.data_dir().string()}, app.data_dir(),
+                                                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(p.exit_code, 1);
+    EXPECT_NE(p.err.find("stillpoint: no display"), std::string::npos) << p.err;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "test_intuition_live.hpp"
+#include "support/intuition.hpp"
 
 namespace {
 

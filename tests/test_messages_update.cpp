@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/messages/messages.hpp"
-#include "test_scoreboard_world.hpp"
+#include "support/board_world.hpp"
 
 namespace {
 

@@ -316,9 +316,10 @@ TEST(Particles, SpriteAnimationStretchedOrCycling) {
     for (int i = 0; i < 4; ++i)
         std::ofstream(dir / ("spr_ptest_" + std::to_string(i) + ".svg"))
             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"></svg>";
-    rt::load_sprites(dir);
-    const rt::SpriteId spr = rt::spr("spr_ptest");
-    ASSERT_EQ(rt::sprite_frames(spr), 4);
+    rt::Assets assets;
+    assets.load_sprites(dir);
+    const rt::SpriteId spr = assets.sprite("spr_ptest");
+    ASSERT_EQ(assets.sprite_frames(spr), 4);
 
     ParticleType stretch = still(8);
     stretch.sprite = spr;
@@ -336,6 +337,7 @@ TEST(Particles, SpriteAnimationStretchedOrCycling) {
                  {&cycle, 1, 1},   {&cycle, 6, 2},   {&fixed, 6, 0}};
     for (const Case& c : cases) {
         ParticleSystem ps;
+        ps.set_assets(&assets);
         ps.burst(make(*c.type), 0, 0, 1);
         steps(ps, c.age);
         Frame f(ps);
@@ -347,6 +349,7 @@ TEST(Particles, SpriteAnimationStretchedOrCycling) {
     ParticleType random = fixed;
     random.random_frame = true;
     ParticleSystem ps;
+    ps.set_assets(&assets);
     ps.burst(make(random), 0, 0, 100);
     Frame f(ps);
     int seen[4] = {};

@@ -16,7 +16,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
@@ -33,6 +33,7 @@ using Shot = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        draw.set_assets(&assets);
         dir = fs::temp_directory_path() / ("stillpoint_render_" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
@@ -43,7 +44,7 @@ protected:
 
     Shot shoot(const rt::DrawList& list, const platform::FrameView& fv) {
         std::string file = (dir / "shot.png").string();
-        EXPECT_TRUE(platform::write_screenshot(list, fv, file));
+        EXPECT_TRUE(platform::write_screenshot(list, assets, fv, file));
         SDL_Surface* raw = IMG_Load(file.c_str());
         EXPECT_NE(raw, nullptr);
         Shot s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
@@ -66,6 +67,7 @@ protected:
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 
+    rt::Assets assets;
     rt::Draw draw;
     fs::path dir;
 };
@@ -131,9 +133,9 @@ TEST_F(RenderTest, SvgSpriteDrawsAtItsOriginScaledAndTinted) {
     write("spr_rt_box.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" data-origin="0 0">)"
           R"(<rect width="120" height="60" fill="#ffffff"/></svg>)");
-    rt::load_sprites(dir);
-    rt::SpriteId id = rt::spr("spr_rt_box");
-    ASSERT_EQ(rt::sprite_info(id).frames.size(), 1u);
+    assets.load_sprites(dir);
+    rt::SpriteId id = assets.sprite("spr_rt_box");
+    ASSERT_EQ(assets.sprite_info(id).frames.size(), 1u);
     draw.sprite(id, 0, 300, 300);                                           // 300..420 x 300..360
     draw.sprite_ext(id, 0, 600, 900, 2, 2, 0, rt::c_yellow, 1);             // 600..840 x 900..1020
     draw.sprite_ext(id, 0, 300, 1200, 1, 1, 90, rt::c_white, 1);            // turned up: 300..360 x 1080..1200
@@ -150,8 +152,8 @@ TEST_F(RenderTest, PartialSpriteTakesItsSourceRectangle) {
     write("spr_rt_halves.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
           R"(<rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)");
-    rt::load_sprites(dir);
-    rt::SpriteId id = rt::spr("spr_rt_halves");
+    assets.load_sprites(dir);
+    rt::SpriteId id = assets.sprite("spr_rt_halves");
     draw.sprite_part_ext(id, 0, 50, 0, 50, 100, 0, 0, 2, 2, rt::c_white, 1);  // 0..100 x 0..200 units
     draw.sprite_stretched(id, 0, 300, 0, 600, 300);
     Shot s = shoot(draw.list(), view_2_3());
@@ -164,8 +166,8 @@ TEST_F(RenderTest, PartialSpriteTakesItsSourceRectangle) {
 TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
     write("spr_rt_white.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)");
-    rt::load_sprites(dir);
-    rt::SpriteId id = rt::spr("spr_rt_white");
+    assets.load_sprites(dir);
+    rt::SpriteId id = assets.sprite("spr_rt_white");
     // A cap and a stretched middle, as a three-part bar draws them, at many sub-pixel offsets
     // on a 1080-pixel display (1.125 pixels a unit).
     const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
@@ -212,23 +214,24 @@ TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");
-    rt::load_sprites(dir);
+    assets.load_sprites(dir);
     fs::create_directories(dir / "assets");
     SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(png, nullptr, 0xFF00FF00u);
     ASSERT_EQ(IMG_SavePNG(png, (dir / "assets" / "spr_rt_swap.png").string().c_str()), 0);
     SDL_FreeSurface(png);
-    platform::set_asset_override_dir((dir / "assets").string());
-    draw.sprite(rt::spr("spr_rt_swap"), 0, 480, 720);
+    assets.set_override_dir((dir / "assets").string());
+    draw.sprite(assets.sprite("spr_rt_swap"), 0, 480, 720);
     Shot s = shoot(draw.list(), view_2_3());
-    platform::set_asset_override_dir("");
+    assets.set_override_dir("");
     EXPECT_EQ(px(s, 320, 480), rt::c_lime);
 }
 
 TEST_F(RenderTest, TextIsDrawnAlignedAndMeasured) {
-    const rt::TextMetrics* m = platform::text_metrics();
+    const auto metrics = platform::make_text_metrics(assets);
+    const rt::TextMetrics* m = metrics.get();
     ASSERT_NE(m, nullptr) << "fonts missing";
-    rt::FontId f = rt::font("fnt_40_cent_goth_b");
+    rt::FontId f = assets.font("fnt_40_cent_goth_b");
     double w = m->width(f, "Hello");
     EXPECT_GT(w, 40);
     EXPECT_NEAR(m->width(f, "HelloHello"), 2 * w, 2);
@@ -255,7 +258,7 @@ TEST_F(RenderTest, TextIsDrawnAlignedAndMeasured) {
 }
 
 TEST_F(RenderTest, TransformedTextTurnsCounterClockwiseAboutItsPoint) {
-    draw.set_font(rt::font("fnt_40_cent_goth_b"));
+    draw.set_font(assets.font("fnt_40_cent_goth_b"));
     draw.text_transformed(480, 720, "Turned", 2, 2, 90);  // left/top aligned: runs upwards from the point
     Shot s = shoot(draw.list(), view_2_3());
     EXPECT_GT(lit_in(s, 320, 300, 400, 470), 200);  // above the point, to its right (the glyphs' tops face left)
@@ -268,9 +271,9 @@ TEST_F(RenderTest, ParticleSpriteFramesComeFromOneSheet) {
     write("spr_rt_pf_0.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#ff0000"/></svg>)");
     write("spr_rt_pf_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#0000ff"/></svg>)");
     write("spr_rt_pf_2.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#00ff00"/></svg>)");
-    rt::load_sprites(dir);
-    rt::SpriteId id = rt::spr("spr_rt_pf");
-    ASSERT_EQ(rt::sprite_frames(id), 3);
+    assets.load_sprites(dir);
+    rt::SpriteId id = assets.sprite("spr_rt_pf");
+    ASSERT_EQ(assets.sprite_frames(id), 3);
     rt::ParticleQuad* q = draw.begin_particles(3);
     q[0] = {150, 150, 1, 1, 0, 2.7f, 1, rt::c_white};   // frame 2
     q[1] = {450, 150, 1, 1, 0, 1, 1, rt::c_white};
@@ -318,6 +321,7 @@ TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
     ads->initialise();
     ads->create_banner(0, true);
     rt::Draw overlay;
+    overlay.set_assets(&assets);
     ads->draw(overlay, 640, 960);
     fv.overlay = &overlay.list();
     Shot s = shoot(draw.list(), fv);
@@ -339,7 +343,7 @@ TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
 }
 
 TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {
-    rt::SpriteId id = rt::spr("spr_rt_no_art");  // no file: 64 x 64 placeholder
+    rt::SpriteId id = assets.sprite("spr_rt_no_art");  // no file: 64 x 64 placeholder
     draw.sprite(id, 0, 480, 720);
     Shot s = shoot(draw.list(), view_2_3());
     rt::Colour c = px(s, 320, 480);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/sdl/renderer.hpp"
-#include "test_sessions_fixture.hpp"
+#include "support/session_world.hpp"
 
 namespace {
 
@@ -15,7 +15,8 @@ constexpr int kW = 135, kH = 240;
 struct Output {
     platform::Surface surface{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888)};
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
-    std::unique_ptr<platform::Renderer> r = std::make_unique<platform::Renderer>(sdl, surface.get());
+    std::unique_ptr<platform::Renderer> r;
+    explicit Output(const rt::Assets& assets) : r(std::make_unique<platform::Renderer>(sdl, assets, surface.get())) {}
     ~Output() {
         r.reset();
         SDL_DestroyRenderer(sdl);
@@ -46,7 +47,7 @@ TEST(RenderFrames, StillScreensStopPresentingAndAnimatedOnesDoNot) {
         app::G().med_time = 1e6;
         s.start(c.screen);
         s.frames(120);  // two seconds for the entry animations
-        Output out;
+        Output out(s.world->assets());
         presented(s, out, 1);
         const int n = presented(s, out, 60);
         // A still screen may show the time left, which changes once a second.
@@ -59,7 +60,7 @@ TEST(RenderFrames, AStillPictureIsDrawnAgainOnceTheOutputLostIt) {
     sessions_test::SessionWorld s;
     s.start(app::rm_main_menu);
     s.frames(120);
-    Output out;
+    Output out(s.world->assets());
     presented(s, out, 1);
     EXPECT_EQ(presented(s, out, 10), 0);
     out.r->invalidate();
@@ -73,14 +74,14 @@ TEST(RenderFrames, AScreensArtIsReleasedSomeSecondsAfterLeavingIt) {
     sessions_test::SessionWorld s;
     app::G().med_time = 1e6;
     s.start(app::rm_intuition);
-    Output out;
+    Output out(s.world->assets());
     presented(s, out, 600);
     const std::size_t on_quiz = out.r->sheet_bytes();
 
     // What the main menu alone needs.
     sessions_test::SessionWorld menu;
     menu.start(app::rm_main_menu);
-    Output fresh;
+    Output fresh(menu.world->assets());
     presented(menu, fresh, 60);
     ASSERT_LT(fresh.r->sheet_bytes(), on_quiz);
 

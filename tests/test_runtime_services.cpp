@@ -20,6 +20,7 @@ void svg(const fs::path& dir, const std::string& name, const std::string& root_a
 }  // namespace
 
 TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
+    rt::Assets assets;
     char tmpl[] = "/tmp/stillpoint-spr-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
     svg(dir, "tst_one", "width=\"120\" height=\"80\" data-origin=\"10 70\"");
@@ -28,51 +29,73 @@ TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
     for (int i : {0, 1, 2, 10, 3, 4, 5, 6, 7, 8, 9}) svg(dir, "tst_anim_" + std::to_string(i), "width=\"8\" height=\"8\"");
     svg(dir, "tst_chk_04", "width=\"9\" height=\"9\"");  // a number in the name, not a frame
     std::ofstream(dir / "tst_broken.svg") << "not svg at all";
-    rt::load_sprites(dir);
+    assets.load_sprites(dir);
 
-    const rt::SpriteInfo& one = rt::sprite_info(rt::spr("tst_one"));
+    const rt::SpriteInfo& one = assets.sprite_info(assets.sprite("tst_one"));
     EXPECT_EQ(one.width, 120);
     EXPECT_EQ(one.height, 80);
     EXPECT_EQ(one.xorig, 10);
     EXPECT_EQ(one.yorig, 70);
-    const rt::SpriteInfo& c = rt::sprite_info(rt::spr("tst_centred"));
+    const rt::SpriteInfo& c = assets.sprite_info(assets.sprite("tst_centred"));
     EXPECT_EQ(c.width, 50);
     EXPECT_EQ(c.xorig, 25);
     EXPECT_EQ(c.yorig, 15);
-    EXPECT_EQ(rt::sprite_info(rt::spr("tst_boxed")).width, 40);
+    EXPECT_EQ(assets.sprite_info(assets.sprite("tst_boxed")).width, 40);
 
-    const rt::SpriteId anim = rt::spr("tst_anim");
-    ASSERT_EQ(rt::sprite_frames(anim), 11);
-    EXPECT_EQ(rt::sprite_info(anim).frames[2].filename(), "tst_anim_2.svg");
-    EXPECT_EQ(rt::sprite_info(anim).frames[10].filename(), "tst_anim_10.svg");  // numeric, not text order
-    EXPECT_EQ(rt::sprite_frames(rt::spr("tst_chk_04")), 1);
-    EXPECT_EQ(rt::sprite_name(rt::spr("tst_chk_04")), "tst_chk_04");
+    const rt::SpriteId anim = assets.sprite("tst_anim");
+    ASSERT_EQ(assets.sprite_frames(anim), 11);
+    EXPECT_EQ(assets.sprite_info(anim).frames[2].filename(), "tst_anim_2.svg");
+    EXPECT_EQ(assets.sprite_info(anim).frames[10].filename(), "tst_anim_10.svg");  // numeric, not text order
+    EXPECT_EQ(assets.sprite_frames(assets.sprite("tst_chk_04")), 1);
+    EXPECT_EQ(assets.sprite_name(assets.sprite("tst_chk_04")), "tst_chk_04");
 
     // Unknown or unreadable art: a 64 x 64 placeholder that still draws and touches.
-    const rt::SpriteInfo& missing = rt::sprite_info(rt::spr("tst_broken"));
+    const rt::SpriteInfo& missing = assets.sprite_info(assets.sprite("tst_broken"));
     EXPECT_EQ(missing.width, 64);
     EXPECT_TRUE(missing.frames.empty());
-    EXPECT_EQ(rt::spr("tst_broken"), rt::spr("tst_broken"));
+    EXPECT_EQ(assets.sprite("tst_broken"), assets.sprite("tst_broken"));
     fs::remove_all(dir);
 }
 
 TEST(Fonts, SizeAndWeightComeFromTheName) {
-    const rt::FontInfo& b = rt::font_info(rt::font("fnt_30_cent_goth_b"));
+    rt::Assets assets;
+    const rt::FontInfo& b = assets.font_info(assets.font("fnt_30_cent_goth_b"));
     EXPECT_EQ(b.size, 30);
     EXPECT_TRUE(b.bold);
-    const rt::FontInfo& r = rt::font_info(rt::font("fnt_22_cent_goth"));
+    const rt::FontInfo& r = assets.font_info(assets.font("fnt_22_cent_goth"));
     EXPECT_EQ(r.size, 22);
     EXPECT_FALSE(r.bold);
-    EXPECT_EQ(rt::font("fnt_30_cent_goth_b"), rt::font("fnt_30_cent_goth_b"));
+    EXPECT_EQ(assets.font("fnt_30_cent_goth_b"), assets.font("fnt_30_cent_goth_b"));
 }
 
 TEST(TextLayout, HashIsALineBreakForWidthAndHeight) {
+    rt::Assets assets;
     rt::Draw d;
-    d.set_font(rt::font("fnt_20_tst"));
+    d.set_assets(&assets);
+    d.set_font(assets.font("fnt_20_tst"));
     const double one = d.text_width("abcd");
     EXPECT_GT(one, 0);
     EXPECT_EQ(d.text_width("ab#abcd#a"), one);
     EXPECT_EQ(d.text_height("a#b#c"), 3 * d.text_height("a"));
+}
+
+// What `texts` reports for overlap checks: the drawn box, wrapping, spacing and scale included.
+TEST(TextLayout, ExtentOfADrawnTextFollowsWrapSpacingAndScale) {
+    rt::Assets assets;
+    rt::Draw d;
+    d.set_assets(&assets);
+    d.set_font(assets.font("fnt_20_tst"));  // estimate: 11 units a character, 24 a line
+    d.text(0, 0, "aaaa bbbb cccc");
+    d.text_ext(0, 0, "aaaa bbbb cccc", 30, 100);
+    d.text_transformed(0, 0, "ab#abcd", 2, 0.5, 0);
+    const auto& cmds = d.list().cmds;
+    const auto plain = d.text_extent(cmds[0]), wrapped = d.text_extent(cmds[1]), scaled = d.text_extent(cmds[2]);
+    EXPECT_DOUBLE_EQ(plain.w, 14 * 11.0);
+    EXPECT_DOUBLE_EQ(plain.h, 24);
+    EXPECT_DOUBLE_EQ(wrapped.w, 9 * 11.0);  // "aaaa bbbb" fits 100, "cccc" goes below
+    EXPECT_DOUBLE_EQ(wrapped.h, 2 * 30.0);
+    EXPECT_DOUBLE_EQ(scaled.w, 4 * 11.0 * 2);
+    EXPECT_DOUBLE_EQ(scaled.h, 2 * 24 * 0.5);
 }
 
 TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime_fixture.hpp"
+#include "support/runtime_fixture.hpp"
 
 namespace tst {
 class tst_quitter : public rt::Instance {
@@ -15,9 +15,6 @@ class tst_quitter : public rt::Instance {
 class tst_plain : public rt::Instance {
     RT_OBJECT(tst_plain)
 };
-RT_REGISTER(tst_first)
-RT_REGISTER(tst_second)
-RT_REGISTER(tst_third)
 }  // namespace tst
 
 using namespace tst;
@@ -163,8 +160,7 @@ TEST_F(WorldTest, ShutdownFromOutsideAHandlerRunsEveryCleanUpOnce) {
 }
 
 TEST_F(WorldTest, EndAppDuringStartDoesNotHang) {
-    rt::register_object("tst_quitter", [] { return std::unique_ptr<rt::Instance>(new tst_quitter()); });
-    world.add_screen({3, "scr_quit", 960, 1440, {{"tst_quitter", 0, 0, 0}, {"tst_first", 0, 0, 0}}});
+    world.add_screen({3, "scr_quit", 960, 1440, {rt::place<tst_quitter>(0, 0, 0), rt::place<tst_first>(0, 0, 0)}});
     world.start(3);
     EXPECT_TRUE(world.ended());
     EXPECT_EQ(log(), Log{});  // creation stops at the request; the quitter has no clean-up
@@ -240,7 +236,7 @@ TEST_F(WorldTest, InstancesCreatedInAPassTakePartFromTheNextPhase) {
 // --- input
 
 TEST_F(WorldTest, PressAndReleaseReachOnlyInstancesUnderTheFinger) {
-    const rt::SpriteId box = rt::spr("tst_box");  // placeholder art: 64 x 64 around the centre
+    const rt::SpriteId box = world.assets().sprite("tst_box");  // placeholder art: 64 x 64 around the centre
     auto* in = probe("in", 100, 100);
     auto* out = probe("out", 300, 100);
     auto* bare = probe("bare", 100, 100);  // no sprite: no image to touch
@@ -314,6 +310,29 @@ TEST_F(WorldTest, RouteIsFollowedFromWhereItStartsAndStopsAtItsEnd) {
     EXPECT_DOUBLE_EQ(car->x, 450);  // stopped, not drifting on
 }
 
+TEST(Route, SamplesThePointAndSegmentAtADistanceClampedToItsEnds) {
+    // Right 30, a point repeated (a segment of no length), then down 40, off the origin.
+    const rt::Route r({{10, 10}, {40, 10}, {40, 10}, {40, 50}});
+    EXPECT_DOUBLE_EQ(r.length(), 70);
+    struct Case {
+        double d, x, y, dx, dy;
+    };
+    for (Case c : {Case{0, 10, 10, 30, 0}, Case{12, 22, 10, 30, 0}, Case{30, 40, 10, 30, 0}, Case{30.5, 40, 10.5, 0, 40},
+                   Case{70, 40, 50, 0, 40}, Case{-5, 10, 10, 30, 0}, Case{95, 40, 50, 0, 40}}) {
+        const rt::RouteSample s = r.at(c.d);
+        EXPECT_DOUBLE_EQ(s.x, c.x) << c.d;
+        EXPECT_DOUBLE_EQ(s.y, c.y) << c.d;
+        EXPECT_DOUBLE_EQ(s.dx, c.dx) << c.d;
+        EXPECT_DOUBLE_EQ(s.dy, c.dy) << c.d;
+    }
+    // A route that ends in a point of no length stands there without a heading.
+    const rt::RouteSample end = rt::Route({{0, 0}, {0, 0}}).at(3);
+    EXPECT_EQ(end.x, 0);
+    EXPECT_EQ(end.dx, 0);
+    EXPECT_EQ(end.dy, 0);
+    EXPECT_EQ(rt::Route({{5, 5}}).length(), 0);
+}
+
 TEST_F(WorldTest, RouteEndActionsRestartAndReverse) {
     auto line = std::make_shared<rt::Route>(rt::Route{{{0, 0}, {100, 0}}});
     auto* r = probe("r", 0, 0);
@@ -345,7 +364,7 @@ std::vector<float> sprite_xs(const rt::DrawList& dl) {
 }  // namespace
 
 TEST_F(WorldTest, LowerDepthIsDrawnOnTopAndEqualDepthKeepsCreationOrder) {
-    const rt::SpriteId box = rt::spr("tst_box");
+    const rt::SpriteId box = world.assets().sprite("tst_box");
     tst_probe* p[5];
     const double depths[5] = {0, 10, 0, -5, 10};
     for (int i = 0; i < 5; ++i) {
@@ -373,7 +392,7 @@ TEST_F(WorldTest, LowerDepthIsDrawnOnTopAndEqualDepthKeepsCreationOrder) {
 
 TEST_F(WorldTest, ObjectWithoutDrawHandlerIsDrawnAsItsImage) {
     auto* p = world.create<tst_plain>(5, 6, 0);
-    p->sprite = rt::spr("tst_box");
+    p->sprite = world.assets().sprite("tst_box");
     p->image_index = 0;
     p->image_xscale = 2;
     p->image_angle = 30;
@@ -391,7 +410,7 @@ TEST_F(WorldTest, ObjectWithoutDrawHandlerIsDrawnAsItsImage) {
 }
 
 TEST_F(WorldTest, TextStateCarriesAcrossObjectsAndFrames) {
-    const rt::FontId big = rt::font("fnt_40_tst_b");
+    const rt::FontId big = world.assets().font("fnt_40_tst_b");
     int frame = 0;
     auto* setter = probe("setter", 0, 0, 10);  // drawn first
     auto* user = probe("user", 0, 0, 0);
@@ -446,12 +465,12 @@ TEST_F(WorldTest, ImagesAnimateAtTheirSpeedAndWrapBothWays) {
     const std::filesystem::path dir = ::mkdtemp(tmpl);
     for (int i = 0; i < 4; ++i)
         std::ofstream(dir / ("tst_spin_" + std::to_string(i) + ".svg")) << "<svg width=\"10\" height=\"10\"></svg>";
-    rt::load_sprites(dir);
+    world.assets().load_sprites(dir);
     std::filesystem::remove_all(dir);
     auto* fwd = probe("fwd");
     auto* back = probe("back");
     auto* still = probe("still");
-    fwd->sprite = back->sprite = still->sprite = rt::spr("tst_spin");
+    fwd->sprite = back->sprite = still->sprite = world.assets().sprite("tst_spin");
     fwd->image_speed = 0.5;
     back->image_speed = -1;
     still->image_speed = 0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

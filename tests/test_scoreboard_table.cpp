@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/scoreboard/scoreboard.hpp"
-#include "test_scoreboard_world.hpp"
+#include "support/board_world.hpp"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(BoardTable, AMeanThatShouldBeABoundCountsAsThatBound) {
         {{{1, 6}, {9, 10}, {0, 2}, {0, 5}, {0, 8}, {1, 6}, {1, 6}}},
     };
     for (const Set& s : sets) {
-        app::reset_global_state();
+        app::G() = app::GlobalState{};
         for (int k = 1; k <= 7; ++k) set_today(k, s.pairs[k - 1][0], s.pairs[k - 1][1]);
         open_board();
         EXPECT_EQ(dot(0), 1);

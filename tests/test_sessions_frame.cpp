@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sessions/sessions.hpp"
-#include "test_sessions_fixture.hpp"
+#include "support/session_world.hpp"
 
 using namespace app;
 using sessions_test::SessionWorld;
@@ -174,7 +174,7 @@ TEST(SessionFrame, BorderFollowsTheBottomInset) {
     SessionWorld s;
     s.start(rm_meditation);
     s.frames(1);
-    const rt::SpriteId border = rt::spr("spr_frame");
+    const rt::SpriteId border = app::test_assets().sprite("spr_frame");
     auto pieces = s.cmds_of(border);
     ASSERT_EQ(pieces.size(), 8u);
     for (const rt::DrawCmd* c : pieces) {
@@ -216,6 +216,6 @@ TEST(SessionFrame, MainMenuVersionAndChakraMenuHint) {
         t.text_cmd("Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->colour, rt::c_aqua);
-    EXPECT_EQ(rt::font_info(hint->font).name, "fnt_22_cent_gothic");
-    EXPECT_EQ(t.cmds_of(rt::spr("spr_700")).size(), 9u);
+    EXPECT_EQ(app::test_assets().font_info(hint->font).name, "fnt_22_cent_gothic");
+    EXPECT_EQ(t.cmds_of(app::test_assets().sprite("spr_700")).size(), 9u);
 }

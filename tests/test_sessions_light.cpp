@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sessions/sessions.hpp"
-#include "test_sessions_fixture.hpp"
+#include "support/session_world.hpp"
 
 using namespace app;
 using sessions_test::SessionWorld;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/global_state.hpp"
+#include "support/app_state.hpp"
 #include "app/sessions/sessions.hpp"
 #include "runtime/random.hpp"
 
@@ -9,7 +10,8 @@ using namespace app;
 namespace {
 
 struct Types : ::testing::Test {
-    void SetUp() override { reset_global_state(); }
+    StateWorld sw;
+    rt::World& w = sw.world;
 };
 
 void expect_alpha(const rt::ParticleType& t, double a, double b, double c) {
@@ -30,12 +32,12 @@ std::vector<rt::ParticleQuad> quads(const rt::ParticleSystem& ps) {
 TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
     G().max_life1 = 123;
     G().cc1 = {10, 20, 30};
-    init_part__white_light_beam();
+    init_part__white_light_beam(w);
     const GlobalState& g = G();
     ASSERT_TRUE(g.pt_white_light_beam && g.pt_light_ring && g.pt_light_wc && g.pt_cand && g.pt_hand);
 
     const rt::ParticleType& beam = *g.pt_white_light_beam;
-    EXPECT_EQ(beam.sprite, rt::spr("spr_light"));
+    EXPECT_EQ(beam.sprite, w.assets().sprite("spr_light"));
     EXPECT_TRUE(beam.animate && beam.stretch && beam.random_frame);
     EXPECT_EQ(beam.life_min, 123);
     EXPECT_EQ(beam.life_max, 123);
@@ -65,7 +67,7 @@ TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
     EXPECT_EQ(core.speed_max, 0);
 
     const rt::ParticleType& cand = *g.pt_cand;
-    EXPECT_EQ(cand.sprite, rt::spr("spr_fire"));
+    EXPECT_EQ(cand.sprite, w.assets().sprite("spr_fire"));
     EXPECT_TRUE(cand.animate && !cand.stretch && !cand.random_frame);
     expect_alpha(cand, 0, 0.05, 0);
     EXPECT_EQ(cand.colour[0], rt::c_aqua);
@@ -82,7 +84,7 @@ TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
     EXPECT_TRUE(cand.orient_relative);
 
     const rt::ParticleType& hand = *g.pt_hand;
-    EXPECT_EQ(hand.sprite, rt::spr("spr_hand_L"));
+    EXPECT_EQ(hand.sprite, w.assets().sprite("spr_hand_L"));
     EXPECT_EQ(hand.life_min, 5);
     EXPECT_EQ(hand.life_max, 10);
     EXPECT_EQ(hand.colour[2], rt::c_purple);
@@ -92,7 +94,7 @@ TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
 
 TEST_F(Types, ChakraCleanPuffEndsInTheChakraColour) {
     G().cc1 = {250, 120, 0};
-    init_part_chkra_clean();
+    init_part_chkra_clean(w);
     const rt::ParticleType& t = *G().pt_chkra_clean;
     EXPECT_EQ(t.shape, rt::Shape::flare);
     EXPECT_EQ(t.life_min, 150);
@@ -111,7 +113,7 @@ TEST_F(Types, ChakraCleanPuffEndsInTheChakraColour) {
 }
 
 TEST_F(Types, BeamWithStartUpLifeFadesOutAThousandUnitsDown) {
-    init_part__white_light_beam();  // max_life1 is still 200
+    init_part__white_light_beam(w);  // max_life1 is still 200
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);
@@ -127,13 +129,13 @@ TEST_F(Types, BeamWithStartUpLifeFadesOutAThousandUnitsDown) {
 
 TEST_F(Types, RebuiltTypesLeaveLiveParticlesTheirOldColour) {
     G().cc1 = rt::c_purple;
-    init_part__white_light_beam();
+    init_part__white_light_beam(w);
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);
     ps.burst(G().pt_light_wc, 480, 300, 1);
     G().cc1 = rt::c_red;
-    init_part__white_light_beam();
+    init_part__white_light_beam(w);
     ps.burst(G().pt_light_wc, 480, 300, 1);
     for (int i = 0; i < 98; ++i) ps.step();
     auto q = quads(ps);
@@ -146,7 +148,7 @@ TEST_F(Types, RebuiltTypesLeaveLiveParticlesTheirOldColour) {
 }
 
 TEST_F(Types, CandleFlamesShrinkAwayWithinTheirLife) {
-    init_part__white_light_beam();
+    init_part__white_light_beam(w);
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);

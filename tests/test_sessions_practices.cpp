@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sessions/sessions.hpp"
-#include "test_sessions_fixture.hpp"
+#include "support/session_world.hpp"
 
 using namespace app;
 using sessions_test::SessionWorld;
@@ -23,11 +23,12 @@ TEST(ReikiHands, SpriteAndOpacityByPosition) {
         {24, 18, "spr_hand_L", "spr_hand_R", 1, 1},      {24, 19, "spr_hand_L", "spr_hand_R", 0.5, 0.5},
         {24, 24, "spr_hand_L", "spr_hand_R", 0.5, 0.5},
     };
-    const rt::SpriteId hands[] = {rt::spr("spr_hand_L"), rt::spr("spr_hand_R"), rt::spr("spr_hand_v_L"),
-                                  rt::spr("spr_hand_v_R"), rt::spr("spr_hand_3")};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points, position " + std::to_string(c.point));
         SessionWorld s;
+        rt::Assets& a = s.world->assets();
+        const rt::SpriteId hands[] = {a.sprite("spr_hand_L"), a.sprite("spr_hand_R"), a.sprite("spr_hand_v_L"),
+                                      a.sprite("spr_hand_v_R"), a.sprite("spr_hand_3")};
         s.start(c.points == 14 ? rm_reiki_14_pt : rm_reiki_24_pt);
         body_reiki* b = s.first<body_reiki>();
         ASSERT_NE(b, nullptr);
@@ -40,11 +41,11 @@ TEST(ReikiHands, SpriteAndOpacityByPosition) {
         ASSERT_EQ(drawn.size(), 2u);
         // The right hand first, so that the left lies over it.
         const ReikiPoint& p = reiki_point(c.points, c.point);
-        EXPECT_EQ(drawn[0]->sprite, rt::spr(c.right));
+        EXPECT_EQ(drawn[0]->sprite, app::test_assets().sprite(c.right));
         EXPECT_FLOAT_EQ(drawn[0]->alpha, c.alpha_R);
         EXPECT_FLOAT_EQ(drawn[0]->x, b->x + p.hx2);
         EXPECT_FLOAT_EQ(drawn[0]->angle, p.rot_R);
-        EXPECT_EQ(drawn[1]->sprite, rt::spr(c.left));
+        EXPECT_EQ(drawn[1]->sprite, app::test_assets().sprite(c.left));
         EXPECT_FLOAT_EQ(drawn[1]->alpha, c.alpha_L);
         EXPECT_FLOAT_EQ(drawn[1]->y, b->y + p.hy1);
         EXPECT_EQ(drawn[1]->colour, rt::c_white);

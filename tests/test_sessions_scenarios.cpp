@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 using scenario::App;
 using scenario::Json;

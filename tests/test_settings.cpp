@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/settings/settings.hpp"
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

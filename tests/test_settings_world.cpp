@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.hpp"
-#include "test_sessions_fixture.hpp"
+#include "support/session_world.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 void measure_banner(rt::World& w) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     g.banner_h = w.ads().banner_height();
     g.h = g.banner_h * g.view_ratio;
 }
@@ -37,7 +37,7 @@ void ads::on_timer(int slot) {
             net.initialise();
             net.banner_setup(BANNER_ID);
             net.interstitial_setup(INTERSTITIAL_ID);
-            G().banner_h = 0;
+            state(world()).banner_h = 0;
             timer[1] = 5;
             break;
         case 1:
@@ -76,7 +76,7 @@ void ads_counter::on_create() {
 }
 
 void ads_counter::on_timer(int slot) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     switch (slot) {
         case 0:
@@ -101,7 +101,7 @@ void ads_counter::on_timer(int slot) {
 
 void ads_show_Int::on_create() {
     rt::World& w = world();
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     if (w.device().network_connected()) {
         g.pause = false;
         const bool loaded = w.ads().interstitial_loaded();
@@ -128,18 +128,14 @@ void ads_show_Int::on_timer(int slot) {
     w.ads().request_interstitial();
     w.each<ads_counter>([](ads_counter& c) { c.timer[0] = 1; });
     w.each<msg_ads>([&](msg_ads& m) { w.destroy(&m); });
-    G().pause = false;
+    state(world()).pause = false;
     _holds_pause = false;
 }
 
 void ads_show_Int::on_cleanup() {
-    if (_holds_pause) G().pause = false;
+    if (_holds_pause) state(world()).pause = false;
 }
 
 void ads_show_Int::fields(rt::Fields& f) const { f.add("_holds_pause", _holds_pause); }
-
-RT_REGISTER(ads)
-RT_REGISTER(ads_counter)
-RT_REGISTER(ads_show_Int)
 
 }  // namespace app

@@ -7,7 +7,7 @@
 namespace app {
 
 void install(rt::World& w) {
-    reset_global_state();
+    w.provide<GlobalState>();
     add_screens(w);
 }
 
@@ -15,8 +15,8 @@ rt::ScreenId first_screen() { return rm_start; }
 
 void global_json(std::string& out, const rt::World& w) {
     out += '{';
-    rt::Fields f(out);
-    G().fields(f, w);
+    rt::Fields f(out, &w.assets());
+    state(w).fields(f, w);
     out += '}';
 }
 

@@ -4,7 +4,7 @@ namespace app {
 
 namespace {
 void preset(rt::Draw& d, const char* font_name) {
-    d.set_font(rt::font(font_name));
+    d.set_font(d.assets().font(font_name));
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
     d.set_colour(rt::c_white);
@@ -35,7 +35,7 @@ void draw_text_outline(rt::Draw& d, double x, double y, double number, rt::Colou
 
 void draw_sprite_9part(rt::Draw& d, rt::SpriteId s, double sub, double xx, double yy, double w, double h) {
     if (s == rt::kNoSprite) return;
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    const rt::SpriteInfo& si = d.assets().sprite_info(s);
     const double W = si.width, H = si.height;
     const double left = xx - w / 2, top = yy - h / 2, right = xx + w / 2, bottom = yy + h / 2;
     const double sx = (w - 40) / (W - 40), sy = (h - 40) / (H - 40);
@@ -55,7 +55,7 @@ void draw_sprite_9part(rt::Draw& d, rt::SpriteId s, double sub, double xx, doubl
 
 void draw_sprite_3part_h(rt::Draw& d, rt::SpriteId s, double sub, double xx, double yy, double w) {
     if (s == rt::kNoSprite) return;
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    const rt::SpriteInfo& si = d.assets().sprite_info(s);
     const double W = si.width, H = si.height;
     const double left = xx - w / 2, top = yy - H / 2, sx = (w - 40) / (W - 40);
     d.sprite_part_ext(s, sub, 0, 0, 20, H, left, top, 1, 1, rt::c_white, 1);
@@ -65,7 +65,7 @@ void draw_sprite_3part_h(rt::Draw& d, rt::SpriteId s, double sub, double xx, dou
 
 void draw_sprite_3part_v(rt::Draw& d, rt::SpriteId s, double sub, double x, double yy, double h) {
     if (s == rt::kNoSprite) return;
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    const rt::SpriteInfo& si = d.assets().sprite_info(s);
     const double W = si.width, H = si.height, third = H / 3;
     const double top = yy - h / 2, sy = (h - 2 * third) / third;
     d.sprite_part_ext(s, sub, 0, 0, W, third, x, top, 1, 1, rt::c_white, 1);

@@ -7,16 +7,12 @@
 namespace app {
 
 namespace {
-GlobalState g_state;
 
 std::string particle_system_json(const rt::ParticleSystem* ps) {
     if (!ps) return "null";
     return "{\"depth\":" + rt::num_exact(ps->depth) + ",\"count\":" + std::to_string(ps->count()) + "}";
 }
 }  // namespace
-
-GlobalState& G() { return g_state; }
-void reset_global_state() { g_state = GlobalState{}; }
 
 double& GlobalState::try_n(int c) {
     double* t[] = {&try1, &try2, &try3, &try4, &try5, &try6, &try7};

@@ -1,4 +1,5 @@
-// The one record of app-wide values. Objects read and assign its fields directly.
+// The one record of app-wide values, owned by the world. Objects read and assign its fields
+// directly through state(world()).
 #pragma once
 
 #include <string>
@@ -72,14 +73,17 @@ struct GlobalState {
     double& score_n(int c);
     double& td_try_n(int c);
     double& td_score_n(int c);
+    double try_n(int c) const { return const_cast<GlobalState*>(this)->try_n(c); }
+    double score_n(int c) const { return const_cast<GlobalState*>(this)->score_n(c); }
+    double td_try_n(int c) const { return const_cast<GlobalState*>(this)->td_try_n(c); }
+    double td_score_n(int c) const { return const_cast<GlobalState*>(this)->td_score_n(c); }
 
     // Writes every field by name (the driver's `state` line).
     void fields(rt::Fields& f, const rt::World& w) const;
 };
 
-// The single record for the run.
-GlobalState& G();
-// Back to a fresh record (tests that run several worlds in one process).
-void reset_global_state();
+// The world's record, made by install().
+inline GlobalState& state(rt::World& w) { return w.get<GlobalState>(); }
+inline const GlobalState& state(const rt::World& w) { return w.get<GlobalState>(); }
 
 }  // namespace app

@@ -11,22 +11,22 @@ namespace app {
 // --- menu buttons
 
 void menu_button::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_btn_mm");
+    const rt::SpriteId s = spr("spr_btn_mm");
     sprite = s;
     canvas_y_ = y;
-    y = menu_y(world().screen(), canvas_y_);
+    y = menu_y(world(), world().screen(), canvas_y_);
 }
 
 // The menu buttons wait while an overlay holds `pause` (the ad notice, the no-network
 // notice), as the chakra menu's button must; "Clean ALL Chakra" alone does not.
 void menu_button::on_release() {
-    if (G().pause) return;
+    if (state(world()).pause) return;
     world().go_to(my_room);
     also();
 }
 
 void menu_button::on_draw(rt::Draw& d) {
-    y = menu_y(world().screen(), canvas_y_);
+    y = menu_y(world(), world().screen(), canvas_y_);
     d.sprite_stretched(sprite, 0, x - 288, y - 64, 576, 128);
     draw_30(d);
     if (!(caption_colour_ == rt::c_white)) d.set_colour(caption_colour_);
@@ -39,14 +39,14 @@ void menu_button::fields(rt::Fields& f) const {
 }
 
 void menu_button::also() {
-    if (meditation_ > 0) G().meditation = meditation_;
+    if (meditation_ > 0) state(world()).meditation = meditation_;
 }
 
 void btn_clean_all_chk::on_create() {
     menu_button::on_create();
-    G().med_all_chk = false;
+    state(world()).med_all_chk = false;
 }
-void btn_clean_all_chk::also() { G().med_all_chk = true; }
+void btn_clean_all_chk::also() { state(world()).med_all_chk = true; }
 // The one menu button that starts a session whatever overlay is up.
 void btn_clean_all_chk::on_release() {
     world().go_to(my_room);
@@ -56,28 +56,28 @@ void btn_clean_all_chk::on_release() {
 // --- chakra buttons
 
 void chakra_button::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_btn_chakra");
+    const rt::SpriteId s = spr("spr_btn_chakra");
     sprite = s;
     image_index = my_chk - 1;
     image_speed = 0;
     room_go = rm_chakra_open;
     canvas_y_ = y;
-    y = menu_y(world().screen(), canvas_y_);
+    y = menu_y(world(), world().screen(), canvas_y_);
 }
 
 void chakra_button::on_release() {
-    G().chakra = my_chk;
+    state(world()).chakra = my_chk;
     world().go_to(room_go);
 }
 
 void chakra_button::on_draw(rt::Draw& d) {
-    y = menu_y(world().screen(), canvas_y_);
+    y = menu_y(world(), world().screen(), canvas_y_);
     draw_self(d);
     draw_40(d);
     d.set_halign(rt::HAlign::left);
     draw_text_outline(d, x + 84, y - 16, txt, rt::c_white, rt::c_black, 1);
     draw_24(d);
-    d.set_font(rt::font("fnt_24_cent_gothic"));
+    d.set_font(font("fnt_24_cent_gothic"));
     d.set_halign(rt::HAlign::left);
     draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white, rt::c_black, 1);
 }
@@ -89,24 +89,5 @@ void chakra_button::fields(rt::Fields& f) const {
     f.add("txt2", txt2);
     f.add("my_clr", my_clr);
 }
-
-RT_REGISTER(btn_open_chkra)
-RT_REGISTER(btn_intiuition)
-RT_REGISTER(btn_reiki_14pt)
-RT_REGISTER(btn_reiki_24pt)
-RT_REGISTER(btn_med_menu)
-RT_REGISTER(btn_breathing)
-RT_REGISTER(btn_contact)
-RT_REGISTER(btn_med_white_light)
-RT_REGISTER(btn_med_candle)
-RT_REGISTER(btn_med_simple)
-RT_REGISTER(btn_clean_all_chk)
-RT_REGISTER(btn_01red)
-RT_REGISTER(btn_02orange)
-RT_REGISTER(btn_03yellow)
-RT_REGISTER(btn_04green)
-RT_REGISTER(btn_05blue)
-RT_REGISTER(btn_06indigo)
-RT_REGISTER(btn_07purple)
 
 }  // namespace app

@@ -32,12 +32,12 @@ constexpr Column kColumns[] = {
 
 }  // namespace
 
-double menu_y(rt::ScreenId s, double canvas_y) {
+double menu_y(const rt::World& w, rt::ScreenId s, double canvas_y) {
     const Column* c = nullptr;
     for (const Column& k : kColumns)
         if (k.screen == s) c = &k;
     if (!c) return canvas_y;
-    const GlobalState& g = G();
+    const GlobalState& g = state(w);
     const double a = g.view_y + c->top, b = g.view_y + g.view_h - g.h - c->bottom;
     if (c->a0 >= a && c->b0 <= b) return canvas_y;
     if (!std::isnan(c->anchor)) {

@@ -9,6 +9,6 @@ namespace app {
 
 // Where a control placed at canvas_y on the canvas stands on the current view of screen s;
 // canvas_y itself on screens without a menu column.
-double menu_y(rt::ScreenId s, double canvas_y);
+double menu_y(const rt::World& w, rt::ScreenId s, double canvas_y);
 
 }  // namespace app

@@ -15,8 +15,8 @@ bool practice_screen(rt::ScreenId s) {
 }
 
 namespace {
-double bottom_y() { return G().view_y + G().view_h - 64 - G().h; }
-double right_x() { return G().view_x + G().view_w - 128; }
+double bottom_y(const GlobalState& g) { return g.view_y + g.view_h - 64 - g.h; }
+double right_x(const GlobalState& g) { return g.view_x + g.view_w - 128; }
 }  // namespace
 
 void fading_control::on_timer(int slot) {
@@ -43,7 +43,7 @@ void fading_control::on_draw(rt::Draw& d) {
 
 // --- backspace
 
-rt::ScreenId backspace::parent(rt::ScreenId s) {
+rt::ScreenId backspace::parent(rt::ScreenId s, rt::ScreenId pre_room) {
     switch (s) {
         case rm_main_menu:
         case rm_start: return kEndApp;
@@ -59,30 +59,30 @@ rt::ScreenId backspace::parent(rt::ScreenId s) {
         case rm_meditation:
         case rm_breathing_settings:
         case rm_breathing: return rm_med_menu;
-        case rm_settings: return G().pre_room == rt::kNoScreen ? rm_main_menu : G().pre_room;
+        case rm_settings: return pre_room == rt::kNoScreen ? rm_main_menu : pre_room;
         default: return rt::kNoScreen;
     }
 }
 
 void backspace::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_back");
+    const rt::SpriteId s = spr("spr_back");
     sprite = s;
     world().create<ads_counter>(x, y, depth);
     depth = -1000;
     const rt::ScreenId here = world().screen();
-    if (here != rm_settings) G().pre_room = here;
+    if (here != rm_settings) state(world()).pre_room = here;
     arm_fade();
     place();
 }
 
 void backspace::place() {
-    x = G().view_x + 128;
-    y = bottom_y();
+    x = state(world()).view_x + 128;
+    y = bottom_y(state(world()));
 }
 
 void backspace::on_timer(int slot) {
     rt::World& w = world();
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     if (slot == 0) {
         const rt::ScreenId here = w.screen();
         if (here == rm_chakra_open) {
@@ -94,7 +94,7 @@ void backspace::on_timer(int slot) {
             g._reset = false;
             return;
         }
-        const rt::ScreenId to = parent(here);
+        const rt::ScreenId to = parent(here, state(world()).pre_room);
         if (to == kEndApp)
             w.end_app();
         else if (to != rt::kNoScreen)
@@ -110,17 +110,17 @@ void backspace::on_timer(int slot) {
 // --- setting
 
 void setting::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_sett");
+    const rt::SpriteId s = spr("spr_sett");
     sprite = s;
     room_go = rm_settings;
     arm_fade();
-    G().med_time = rt::approx_floor(G().med_time);
+    state(world()).med_time = rt::approx_floor(state(world()).med_time);
     place();
 }
 
 void setting::place() {
-    x = right_x();
-    y = bottom_y();
+    x = right_x(state(world()));
+    y = bottom_y(state(world()));
 }
 
 void setting::fields(rt::Fields& f) const { f.add("room_go", world().screen_name(room_go)); }
@@ -128,22 +128,18 @@ void setting::fields(rt::Fields& f) const { f.add("room_go", world().screen_name
 // --- help
 
 void help::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_help");
+    const rt::SpriteId s = spr("spr_help");
     sprite = s;
-    x = right_x();
-    y = bottom_y();
+    x = right_x(state(world()));
+    y = bottom_y(state(world()));
 }
 
 void help::on_release() { world().go_to(rm_help); }
 
 void help::on_draw(rt::Draw& d) {
-    x = right_x();
-    y = bottom_y();
+    x = right_x(state(world()));
+    y = bottom_y(state(world()));
     draw_self(d);
 }
-
-RT_REGISTER(backspace)
-RT_REGISTER(setting)
-RT_REGISTER(help)
 
 }  // namespace app

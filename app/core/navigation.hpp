@@ -31,7 +31,7 @@ public:
 
     // Where back leads from a screen: a screen, kNoScreen for "stay", kEndApp to end the app.
     static constexpr rt::ScreenId kEndApp = -2;
-    static rt::ScreenId parent(rt::ScreenId s);
+    static rt::ScreenId parent(rt::ScreenId s, rt::ScreenId pre_room);
 
 private:
     void place() override;

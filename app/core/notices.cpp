@@ -7,7 +7,7 @@
 namespace app {
 
 void notice::place(const char* message) {
-    static const rt::SpriteId s = rt::spr("spr_msg");
+    const rt::SpriteId s = spr("spr_msg");
     sprite = s;
     x = world().screen_width() / 2;
     y = world().screen_height() / 2;
@@ -15,16 +15,12 @@ void notice::place(const char* message) {
 }
 
 void notice::on_draw(rt::Draw& d) {
-    static const rt::SpriteId bg = rt::spr("spr_bg_1");
-    const GlobalState& g = G();
+    const rt::SpriteId bg = spr("spr_bg_1");
+    const GlobalState& g = state(world());
     draw_24(d);
     d.sprite_stretched_ext(bg, 0, g.view_x, g.view_y, g.view_w, g.view_h, rt::c_white, 0.5);
     d.sprite_ext(sprite, 0, x, y, 2, 2, 0, rt::c_white, 1);
     d.text(x, y, txt);
 }
-
-RT_REGISTER(msg_no_internet)
-RT_REGISTER(msg_ads)
-RT_REGISTER(msg_use_headphone)
 
 }  // namespace app

@@ -45,8 +45,7 @@ void SettingsStore::write_as_text(const IniKey& k, double v) {
 }
 void SettingsStore::write(const IniText& k, std::string_view v) { ini_.write_string(k.section, k.key, v); }
 
-void read_counters(SettingsStore& s) {
-    GlobalState& g = G();
+void read_counters(GlobalState& g, SettingsStore& s) {
     g.int_try = s.read(keys::try_key(0));
     g.int_score = s.read(keys::score_key(0));
     g.int_td_try = s.read(keys::td_try_key(0));
@@ -59,8 +58,7 @@ void read_counters(SettingsStore& s) {
     }
 }
 
-void write_counters(SettingsStore& s) {
-    GlobalState& g = G();
+void write_counters(const GlobalState& g, SettingsStore& s) {
     s.write(keys::score_key(0), g.int_score);
     for (int c = 1; c <= 7; ++c) s.write(keys::score_key(c), g.score_n(c));
     s.write(keys::try_key(0), g.int_try);
@@ -89,8 +87,7 @@ int whole(double v) {
 }
 }  // namespace
 
-void resolve_sounds() {
-    GlobalState& g = G();
+void resolve_sounds(GlobalState& g) {
     const int m = whole(g.music_select);
     if (m >= 1 && m <= 10) {
         char name[16];

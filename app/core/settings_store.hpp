@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/global_state.hpp"
 #include "runtime/ini_store.hpp"
 
 namespace app {
@@ -89,12 +90,12 @@ private:
 
 // GlobalState's 32 counters from / to data.ini, in the store's order:
 // score, scr1..7, try, try1..7, td_score, td_scr1..7, td_try, td_try1..7.
-void read_counters(SettingsStore& s);
-void write_counters(SettingsStore& s);
+void read_counters(GlobalState& g, SettingsStore& s);
+void write_counters(const GlobalState& g, SettingsStore& s);
 
 // Sets `music` and `bell` from `music_select` and `bell_select`; a number outside its table
 // leaves its sound as it was.
-void resolve_sounds();
+void resolve_sounds(GlobalState& g);
 std::string_view bell_sound(int bell_select);  // 1..20, "" outside
 
 }  // namespace app

@@ -14,15 +14,13 @@ namespace {
 // Up the road's stem, a quarter turn of radius 200, then out to the end of the branch;
 // sign -1 turns left, +1 right. Matches the road drawn by spr_road.
 std::shared_ptr<const rt::Route> make_route(double sign) {
-    auto r = std::make_shared<rt::Route>();
-    r->points.push_back({0, 0});
-    r->points.push_back({0, -120});
+    std::vector<rt::RoutePoint> points = {{0, 0}, {0, -120}};
     for (int a = 10; a <= 90; a += 10) {
         const double t = a * std::numbers::pi / 180;
-        r->points.push_back({sign * (200 - 200 * std::cos(t)), -120 - 200 * std::sin(t)});
+        points.push_back({sign * (200 - 200 * std::cos(t)), -120 - 200 * std::sin(t)});
     }
-    r->points.push_back({sign * 380, -320});
-    return r;
+    points.push_back({sign * 380, -320});
+    return std::make_shared<const rt::Route>(std::move(points));
 }
 }  // namespace
 
@@ -37,7 +35,7 @@ void car::fields(rt::Fields& f) const {
 }
 
 void car::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_car");
+    const rt::SpriteId s = spr("spr_car");
     sprite = s;
     _path = world().random().irange(0, 1);
     direction = 90;
@@ -50,7 +48,7 @@ void car::on_timer(int slot) {
 }
 
 void intu_arrow::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_arrow_btn");
+    const rt::SpriteId s = spr("spr_arrow_btn");
     sprite = s;
     image_index = 0;
 }
@@ -72,24 +70,24 @@ void intu_arrow::on_draw(rt::Draw& d) {
 }
 
 rt::SpriteId intu_left::glyph() const {
-    static const rt::SpriteId s = rt::spr("spr_left");
+    const rt::SpriteId s = spr("spr_left");
     return s;
 }
 
 rt::SpriteId intu_right::glyph() const {
-    static const rt::SpriteId s = rt::spr("spr_right");
+    const rt::SpriteId s = spr("spr_right");
     return s;
 }
 
 // --- gold
 
 void gold::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_gold");
+    const rt::SpriteId s = spr("spr_gold");
     sprite = s;
 }
 
 void int_bcase::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_bcase");
+    const rt::SpriteId s = spr("spr_bcase");
     place(s, 0);
 }
 
@@ -117,7 +115,7 @@ void turn_card(rt::Instance& c, int slot, double face) {
 }
 
 void card::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_card");
+    const rt::SpriteId s = spr("spr_card");
     sprite = s;
     image_index = 0;
     _my_img_index = world().random().irange(1, 4);
@@ -131,7 +129,7 @@ void card_ans::fields(rt::Fields& f) const {
 }
 
 void card_ans::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_card");
+    const rt::SpriteId s = spr("spr_card");
     sprite = s;
     image_index = 0;
     image_xscale = 1;
@@ -153,7 +151,7 @@ void card_ans::reveal(bool) {
 void card_ans::on_draw(rt::Draw& d) {
     if (press && _ans_given) {
         draw_halo(d);
-        const rt::Colour tint = G().ans_result ? rt::c_lime : rt::Colour{255, 70, 70};
+        const rt::Colour tint = state(world()).ans_result ? rt::c_lime : rt::Colour{255, 70, 70};
         d.sprite_ext(sprite, _num, x, y, 1, 1, 0, tint, 1);
     } else {
         draw_self(d);
@@ -171,14 +169,14 @@ const char* person_name(double index) {
 }  // namespace
 
 void thief::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_thief");
+    const rt::SpriteId s = spr("spr_thief");
     sprite = s;
     image_index = 1;
     _run = true;
 }
 
 void thief::on_timer(int slot) {
-    if (slot == 0 && _run && x > G().view_x - 300) {
+    if (slot == 0 && _run && x > state(world()).view_x - 300) {
         x -= 15;
         timer[0] = 1;
     }
@@ -198,9 +196,9 @@ void thief_ans::fields(rt::Fields& f) const {
 }
 
 void thief_ans::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_thief_cars");
+    const rt::SpriteId s = spr("spr_thief_cars");
     sprite = s;
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     x = g.view_x + g.view_w + 350;
     _draw_txt = false;
     _num = creation_number;
@@ -213,7 +211,7 @@ void thief_ans::on_create() {
 
 void thief_ans::on_timer(int slot) {
     if (!_can_press) return;
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     if (slot == 1) {
         if (x > world().screen_width() / 2) {
             x -= 15;
@@ -247,9 +245,9 @@ void thief_ans::reveal(bool hit) {
 }
 
 void thief_ans::on_draw(rt::Draw& d) {
-    static const rt::SpriteId road = rt::spr("spr_road2");
-    static const rt::SpriteId person = rt::spr("spr_thief");
-    const GlobalState& g = G();
+    const rt::SpriteId road = spr("spr_road2");
+    const rt::SpriteId person = spr("spr_thief");
+    const GlobalState& g = state(world());
     const double mid = world().screen_width() / 2;
     if (_num == 5) draw_sprite_3part_h(d, road, 0, mid, y + 64, g.view_w);
     d.sprite(sprite, _num, x, y);
@@ -259,15 +257,5 @@ void thief_ans::on_draw(rt::Draw& d) {
         draw_text_outline(d, x <= mid ? x + 160 : x - 160, y - 160, _txt, rt::c_yellow, rt::c_black, 1);
     }
 }
-
-RT_REGISTER(car)
-RT_REGISTER(intu_left)
-RT_REGISTER(intu_right)
-RT_REGISTER(gold)
-RT_REGISTER(int_bcase)
-RT_REGISTER(card)
-RT_REGISTER(card_ans)
-RT_REGISTER(thief)
-RT_REGISTER(thief_ans)
 
 }  // namespace app

@@ -24,7 +24,7 @@ void tic::follow() {
 }
 
 void tic::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_tic");
+    const rt::SpriteId s = spr("spr_tic");
     sprite = s;
     _size = 3;
     follow();
@@ -47,7 +47,7 @@ void tic::on_timer(int slot) {
 }
 
 void tic::on_draw(rt::Draw& d) {
-    static const rt::FontId f40b = rt::font("fnt_40_cent_goth_b");
+    const rt::FontId f40b = font("fnt_40_cent_goth_b");
     const int_quiz* q = quiz_ctl(world());
     const double mark = q ? q->_draw_tic : 0;
     if (mark > 0) {
@@ -68,7 +68,7 @@ void tic::on_draw(rt::Draw& d) {
 // --- plus_1
 
 void plus_1::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_plus_1");
+    const rt::SpriteId s = spr("spr_plus_1");
     sprite = s;
     _show = false;
 }
@@ -79,7 +79,7 @@ void plus_1::on_timer(int slot) {
     if (!q) return;
     if (slot == 0) {
         _show = true;
-        const double tx = G().view_x + 96, ty = q->y - 176;
+        const double tx = state(world()).view_x + 96, ty = q->y - 176;
         direction = std::atan2(-(ty - y), tx - x) * 180 / std::numbers::pi;
         speed = 20;
     } else if (slot == 1) {
@@ -96,7 +96,7 @@ void plus_1::on_timer(int slot) {
 void plus_1::on_draw(rt::Draw& d) {
     if (!_show) return;
     draw_self(d);
-    if (x < G().view_x + 160) timer[1] = 1;
+    if (x < state(world()).view_x + 160) timer[1] = 1;
 }
 
 // --- next
@@ -110,12 +110,12 @@ void next::fields(rt::Fields& f) const {
 void next::on_create() {
     _can_press = false;
     _txt = "NEXT";
-    _ww = G().view_w - 364;
+    _ww = state(world()).view_w - 364;
 }
 
 void next::on_draw(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_350");
-    const GlobalState& g = G();
+    const rt::SpriteId bar = spr("spr_350");
+    const GlobalState& g = state(world());
     if (_can_press) {
         draw_sprite_3part_h(d, bar, 0, x, y, _ww);
         draw_40(d);
@@ -127,7 +127,7 @@ void next::on_draw(rt::Draw& d) {
 
 void next::on_release_anywhere(double px, double py) {
     if (!_can_press || !(std::fabs(px - x) < _ww / 2) || !(std::fabs(py - y) < 50)) return;
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     int_quiz* q = quiz_ctl(w);
     if (q) q->_draw_tic = 0;
@@ -162,7 +162,7 @@ void next::on_release_anywhere(double px, double py) {
 void onoff::fields(rt::Fields& f) const { f.add("_same_on", _same_on); }
 
 void onoff::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_onoff");
+    const rt::SpriteId s = spr("spr_onoff");
     sprite = s;
     image_index = 1;
     _same_on = 0;
@@ -172,10 +172,10 @@ void onoff::on_create() {
 void onoff::on_release() {
     if (image_index == 1) {
         image_index = 0;
-        G().same_type = true;
+        state(world()).same_type = true;
     } else {
         image_index = 1;
-        G().same_type = false;
+        state(world()).same_type = false;
     }
     _same_on = 1;
     timer[0] = 120;
@@ -186,7 +186,7 @@ void onoff::on_timer(int slot) {
 }
 
 void onoff::on_draw(rt::Draw& d) {
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     if (const int_quiz* q = quiz_ctl(world())) {
         x = g.view_x + g.view_w - 108;
         y = q->y + 160;
@@ -198,10 +198,5 @@ void onoff::on_draw(rt::Draw& d) {
         d.text(x, y - 48, "Repeat");
     }
 }
-
-RT_REGISTER(tic)
-RT_REGISTER(plus_1)
-RT_REGISTER(next)
-RT_REGISTER(onoff)
 
 }  // namespace app

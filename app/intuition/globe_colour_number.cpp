@@ -6,16 +6,13 @@
 namespace app {
 
 namespace {
-rt::SpriteId num_sprite() {
-    static const rt::SpriteId s = rt::spr("spr_num");
-    return s;
-}
+rt::SpriteId num_sprite(rt::World& w) { return w.assets().sprite("spr_num"); }
 }  // namespace
 
 // --- globe
 
 void bulb::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_bulb");
+    const rt::SpriteId s = spr("spr_bulb");
     sprite = s;
     image_index = 0;
 }
@@ -25,7 +22,7 @@ void bulb::on_timer(int slot) {
 }
 
 void switch_::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_switch");
+    const rt::SpriteId s = spr("spr_switch");
     place(s, 0);
 }
 
@@ -47,7 +44,7 @@ rt::Colour tile_colour(int n) { return n == 7 ? rt::Colour{255, 20, 255} : quest
 
 void color_quiz::on_draw(rt::Draw& d) {
     const int_quiz* q = quiz_ctl(world());
-    d.sprite_ext(num_sprite(), 3, x, y + 32, 1, 1, 0, q ? q->_ans_color : rt::c_grey, 1);
+    d.sprite_ext(num_sprite(world()), 3, x, y + 32, 1, 1, 0, q ? q->_ans_color : rt::c_grey, 1);
 }
 
 void color_ans::fields(rt::Fields& f) const {
@@ -57,7 +54,7 @@ void color_ans::fields(rt::Fields& f) const {
 }
 
 void color_ans::on_create() {
-    place(num_sprite(), 3);
+    place(num_sprite(world()), 3);
     timer[0] = 1;
 }
 
@@ -75,7 +72,7 @@ void color_ans::on_draw(rt::Draw& d) {
 // --- number
 
 void hand_quiz::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_hand");
+    const rt::SpriteId s = spr("spr_hand");
     sprite = s;
     _move = false;
     image_angle = 270;
@@ -112,18 +109,18 @@ void num::fields(rt::Fields& f) const {
 }
 
 void num::on_create() {
-    place(num_sprite(), 0);
+    place(num_sprite(world()), 0);
     _ans_num = 0;
     timer[0] = 1;
 }
 
 void num::on_timer(int slot) {
-    if (slot == 0) _ans_num = hits() ? G().ans_num : dealt();
+    if (slot == 0) _ans_num = hits() ? state(world()).ans_num : dealt();
 }
 
 // After a long run of misses the box the user chose becomes the asked number.
 bool num::console() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     int_quiz* q = quiz_ctl(world());
     if (!q || !(g.num_ans_wrong > 8) || !rt::approx_eq(g.num_ans_wrong, q->_num_ans_correct)) return false;
     q->_num = _ans_num;
@@ -133,7 +130,7 @@ bool num::console() {
 }
 
 void num::reveal(bool hit) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     if (hand_quiz* h = world().first<hand_quiz>()) h->timer[0] = 10;
     image_index = hit ? 1 : 2;
     // A hit, real or granted, starts the run of misses afresh.
@@ -146,12 +143,5 @@ void num::on_draw(rt::Draw& d) {
     draw_40(d);
     draw_text_outline(d, x, y, _ans_num, rt::c_navy, rt::c_white, 1);
 }
-
-RT_REGISTER(bulb)
-RT_REGISTER(switch_)
-RT_REGISTER(color_quiz)
-RT_REGISTER(color_ans)
-RT_REGISTER(hand_quiz)
-RT_REGISTER(num)
 
 }  // namespace app

@@ -41,8 +41,8 @@ int quiz_kind(double v) {
 
 void store_quiz_scores(rt::World& w) {
     SettingsStore s(w.store(), keys::data_ini);
-    s.write(keys::quiz, G().quiz_type);
-    write_counters(s);
+    s.write(keys::quiz, state(w).quiz_type);
+    write_counters(state(w), s);
 }
 
 // --- int_quiz
@@ -64,9 +64,9 @@ void int_quiz::fields(rt::Fields& f) const {
 }
 
 void int_quiz::on_create() {
-    static const rt::SpriteId bar = rt::spr("spr_quiz_bar");
+    const rt::SpriteId bar = spr("spr_quiz_bar");
     sprite = bar;
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     // The generator is seeded once per launch (clock, or --seed): reseeding here from the
     // clock would make every run ignore --seed and repeat draws within one clock tick.
@@ -97,7 +97,7 @@ void int_quiz::on_create() {
 void int_quiz::on_timer(int slot) {
     if (slot == 0) {
         _draw_txt = false;
-        if (int k = quiz_kind(G().quiz_type)) timer[k] = 1;
+        if (int k = quiz_kind(state(world()).quiz_type)) timer[k] = 1;
     } else if (slot >= 2 && slot <= 8) {
         set_up(slot);
     } else if (slot == 11) {
@@ -106,7 +106,7 @@ void int_quiz::on_timer(int slot) {
 }
 
 void int_quiz::set_up(int kind) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     rt::Random& rnd = w.random();
     _txt_q = question_text(kind);
@@ -168,7 +168,7 @@ void int_quiz::set_up(int kind) {
 }
 
 void int_quiz::commit() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     _draw_tic = g.ans_result ? 1 : 2;
     if (tic* t = w.first<tic>()) t->timer[0] = 1;
@@ -187,15 +187,15 @@ void int_quiz::on_cleanup() {
 }
 
 void int_quiz::on_draw(rt::Draw& d) {
-    static const rt::SpriteId panel = rt::spr("spr_700");
-    static const rt::SpriteId road = rt::spr("spr_road");
-    static const rt::SpriteId header = rt::spr("spr_green_240");
-    static const rt::SpriteId badge = rt::spr("spr_score");
-    static const rt::FontId f30 = rt::font("fnt_30_cent_goth");
-    static const rt::FontId f30b = rt::font("fnt_30_cent_goth_b");
-    static const rt::FontId f23 = rt::font("fnt_23_cent_gothic");
-    static const rt::FontId f40b = rt::font("fnt_40_cent_goth_b");
-    const GlobalState& g = G();
+    const rt::SpriteId panel = spr("spr_700");
+    const rt::SpriteId road = spr("spr_road");
+    const rt::SpriteId header = spr("spr_green_240");
+    const rt::SpriteId badge = spr("spr_score");
+    const rt::FontId f30 = font("fnt_30_cent_goth");
+    const rt::FontId f30b = font("fnt_30_cent_goth_b");
+    const rt::FontId f23 = font("fnt_23_cent_gothic");
+    const rt::FontId f40b = font("fnt_40_cent_goth_b");
+    const GlobalState& g = state(world());
     rt::World& w = world();
 
     y = w.screen_height() / 2 - g.h / 2 - 320;
@@ -247,7 +247,7 @@ void int_quiz::on_draw(rt::Draw& d) {
 // --- int_breath
 
 void int_breath::on_create() {
-    static const rt::SpriteId panel = rt::spr("spr_breath_panel");
+    const rt::SpriteId panel = spr("spr_breath_panel");
     sprite = panel;
     start_session_music(world(), 1000);
     _breath_value = 96;
@@ -267,19 +267,19 @@ void int_breath::on_timer(int slot) {
             _breath_value -= 1.5;
             timer[1] = 1;
         } else {
-            G().pause = false;
+            state(world()).pause = false;
             if (int_quiz* q = quiz_ctl(world())) q->timer[0] = 180;
         }
     }
 }
 
 void int_breath::on_draw(rt::Draw& d) {
-    static const rt::SpriteId breath = rt::spr("spr_breath");
+    const rt::SpriteId breath = spr("spr_breath");
     int_quiz* q = quiz_ctl(world());
     if (!q) return;
     x = q->x;
     y = q->y + 320;
-    if (!G().pause) return;
+    if (!state(world()).pause) return;
     draw_sprite_9part(d, sprite, 0, x, y, q->_ww, q->_hh);
     const double s = _breath_value;
     if (s > 0) d.sprite_stretched(breath, 0, x - s / 2, y - s / 2, s, s);
@@ -304,7 +304,7 @@ void quiz_item::on_release() {
 }
 
 void quiz_item::commit() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     int_quiz* q = quiz_ctl(w);
     q->_answered = true;
@@ -338,10 +338,10 @@ void placed_item::place(rt::SpriteId s, double frame) {
     _my_num = creation_number;
 }
 
-bool placed_item::hits() const { return _my_num == G().ans_box; }
+bool placed_item::hits() const { return _my_num == state(world()).ans_box; }
 
 double placed_item::dealt() const {
-    const auto& list = G().list_num;
+    const auto& list = state(world()).list_num;
     const auto i = static_cast<std::size_t>(_my_num) - 1;
     return i < list.size() ? list[i] : 0;
 }
@@ -349,8 +349,5 @@ double placed_item::dealt() const {
 void quiz_item::draw_halo(rt::Draw& d) const {
     d.sprite_ext(sprite, 0, x, y, 1.05, 1.05, 0, rt::c_yellow, 1);
 }
-
-RT_REGISTER(int_quiz)
-RT_REGISTER(int_breath)
 
 }  // namespace app

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kVersion = STILLPOINT_VERSION;
 
-void set_font(rt::Draw& d, const char* name) { d.set_font(rt::font(name)); }
+void set_font(rt::Draw& d, const char* name) { d.set_font(d.assets().font(name)); }
 
 void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) {
     draw_text_outline(d, x, y, s, c, rt::c_black, 1);
@@ -22,7 +22,7 @@ void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) 
 
 // The prompts' decoration: five stars in a row under the message.
 void draw_stars(rt::Draw& d, double x, double y) {
-    static const rt::SpriteId star = rt::spr("spr_star");
+    const rt::SpriteId star = d.assets().sprite("spr_star");
     for (int i = 0; i < 5; ++i) d.sprite(star, 0, x - 250 + 125 * i, y + 64);
 }
 
@@ -93,9 +93,9 @@ void msg_help::fields(rt::Fields& f) const {
 }
 
 void msg_help::on_create() {
-    static const rt::SpriteId panel = rt::spr("spr_msg_help");
+    const rt::SpriteId panel = spr("spr_msg_help");
     sprite = panel;
-    _ww = G().view_w - 64;
+    _ww = state(world()).view_w - 64;
     _hh = 1040;
     _itxt = 1;
     _show_help = SettingsStore(world().store(), keys::rate_ini).read(keys::help_show);
@@ -104,7 +104,7 @@ void msg_help::on_create() {
 
 void msg_help::place() {
     x = world().screen_width() / 2;
-    y = world().screen_height() / 2 - G().h / 2;
+    y = world().screen_height() / 2 - state(world()).h / 2;
 }
 
 void msg_help::on_release_anywhere(double mx, double my) {
@@ -138,13 +138,13 @@ void msg_help::on_release_anywhere(double mx, double my) {
 }
 
 void msg_help::on_draw(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_350"), button = rt::spr("spr_btn_mm");
-    static const rt::SpriteId left = rt::spr("spr_left"), right = rt::spr("spr_right"), sett = rt::spr("spr_sett");
-    static const rt::SpriteId chk[7] = {rt::spr("spr_chk_01"), rt::spr("spr_chk_02"), rt::spr("spr_chk_03"),
-                                        rt::spr("spr_chk_04"), rt::spr("spr_chk_05"), rt::spr("spr_chk_06"),
-                                        rt::spr("spr_chk_07")};
+    const rt::SpriteId bar = spr("spr_350"), button = spr("spr_btn_mm");
+    const rt::SpriteId left = spr("spr_left"), right = spr("spr_right"), sett = spr("spr_sett");
+    const rt::SpriteId chk[7] = {spr("spr_chk_01"), spr("spr_chk_02"), spr("spr_chk_03"),
+                                        spr("spr_chk_04"), spr("spr_chk_05"), spr("spr_chk_06"),
+                                        spr("spr_chk_07")};
     place();
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     const double X = x, Y = y;
     const int page = std::clamp(page_of(_itxt), 1, 12);
     const Page& p = kPages[page - 1];
@@ -189,7 +189,7 @@ void msg_help::on_draw(rt::Draw& d) {
 // --- msg_rate
 
 void msg_rate::on_create() {
-    static const rt::SpriteId panel = rt::spr("spr_msg_rate");
+    const rt::SpriteId panel = spr("spr_msg_rate");
     sprite = panel;
 }
 
@@ -218,7 +218,7 @@ void msg_rate::on_draw(rt::Draw& d) {
 // --- msg_update
 
 void msg_update::on_create() {
-    static const rt::SpriteId panel = rt::spr("spr_msg_update");
+    const rt::SpriteId panel = spr("spr_msg_update");
     sprite = panel;
 }
 
@@ -259,7 +259,7 @@ void msg_update::on_draw(rt::Draw& d) {
 // --- store buttons
 
 void store_button::place() {
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     x = world().screen_width() / 2;
     y = g.view_y + g.view_h - g.h - 64;
 }
@@ -273,7 +273,7 @@ void store_button::on_draw(rt::Draw& d) {
 }
 
 void msg_ratebutton::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_btn_rate");
+    const rt::SpriteId s = spr("spr_btn_rate");
     sprite = s;
     place();
 }
@@ -285,7 +285,7 @@ void msg_ratebutton::draw_caption(rt::Draw& d) {
 }
 
 void msg_update_button::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_btn_update");
+    const rt::SpriteId s = spr("spr_btn_update");
     sprite = s;
     place();
 }
@@ -304,7 +304,7 @@ void msg_update_button::draw_caption(rt::Draw& d) {
 
 void contact::on_key_release(rt::Key k) {
     if (k != rt::Key::space) return;
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     g.banner_h = rt::approx_eq(g.banner_h, 100) ? 0 : 100;
 }
 
@@ -326,7 +326,7 @@ void contact::on_draw(rt::Draw& d) {
         {700, "Audio", rt::c_white},
         {750, "Quiet Hours Sound Studio", rt::c_yellow},
     };
-    y = world().screen_height() / 2 - 500 - G().banner_h / 2;
+    y = world().screen_height() / 2 - 500 - state(world()).banner_h / 2;
     draw_24(d);
     d.text(x, y, "Our Team");
     set_font(d, "fnt_28_cent_goth");
@@ -335,12 +335,5 @@ void contact::on_draw(rt::Draw& d) {
         d.text(x, y + l.offset, l.text);
     }
 }
-
-RT_REGISTER(msg_help)
-RT_REGISTER(msg_rate)
-RT_REGISTER(msg_update)
-RT_REGISTER(msg_ratebutton)
-RT_REGISTER(msg_update_button)
-RT_REGISTER(contact)
 
 }  // namespace app

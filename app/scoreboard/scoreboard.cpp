@@ -24,9 +24,9 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
-double board_y(const rt::World& w) { return w.screen_height() / 2 - G().h / 2; }
+double board_y(const rt::World& w) { return w.screen_height() / 2 - state(w).h / 2; }
 
-void set_font(rt::Draw& d, const char* name) { d.set_font(rt::font(name)); }
+void set_font(rt::Draw& d, const char* name) { d.set_font(d.assets().font(name)); }
 void centred(rt::Draw& d) {
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
@@ -36,8 +36,7 @@ void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) 
     draw_text_outline(d, x, y, s, c, rt::c_black, 1);
 }
 
-void zero_counters() {
-    GlobalState& g = G();
+void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
     for (int c = 1; c <= 7; ++c) g.try_n(c) = g.score_n(c) = g.td_try_n(c) = g.td_score_n(c) = 0;
 }
@@ -67,21 +66,21 @@ void int_recrd::fields(rt::Fields& f) const {
 }
 
 void int_recrd::on_create() {
-    static const rt::SpriteId board = rt::spr("spr_board");
+    const rt::SpriteId board = spr("spr_board");
     sprite = board;
     _itxt = 1;
     for (int i = 0; i < 7; ++i) _tp[i] = _p[i] = 0;
     _total_tp = _total_p = 0;
-    G()._today = true;
-    G()._reset = false;
-    _ww = G().view_w - 64;
+    state(world())._today = true;
+    state(world())._reset = false;
+    _ww = state(world()).view_w - 64;
     _hh = 1040;
     rt::World& w = world();
     w.create<today_tab>(x, y, depth - 1);
     w.create<life_tab>(x, y, depth - 1);
     w.create<info>(x, y, depth - 1);
     _show_msg = SettingsStore(w.store(), keys::data_ini).read(keys::msg_show);
-    G().pause = rt::approx_eq(_show_msg, 0);
+    state(world()).pause = rt::approx_eq(_show_msg, 0);
     place();
 }
 
@@ -93,7 +92,7 @@ void int_recrd::place() {
 void int_recrd::store_show_msg() { SettingsStore(world().store(), keys::data_ini).write(keys::msg_show, _show_msg); }
 
 void int_recrd::on_release_anywhere(double mx, double my) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     const double X = x, Y = y;
     if (!g._reset && X - 300 < mx && mx < X + 300 && Y + 416 < my && my < Y + 512) {
         if (rt::approx_eq(_show_msg, 0)) {
@@ -112,11 +111,11 @@ void int_recrd::on_release_anywhere(double mx, double my) {
         _show_msg = 1;
         store_show_msg();
         if (X - 260 < mx && mx < X - 60) {
-            zero_counters();
+            zero_counters(state(world()));
             _show_msg = 0;
             SettingsStore s(world().store(), keys::data_ini);
             s.write(keys::msg_show, 0);
-            write_counters(s);
+            write_counters(state(world()), s);
         }
         return;
     }
@@ -131,16 +130,16 @@ void int_recrd::on_release_anywhere(double mx, double my) {
 void int_recrd::on_draw(rt::Draw& d) {
     place();
     draw_table(d);
-    if (G().pause) draw_overlay(d);
+    if (state(world()).pause) draw_overlay(d);
 }
 
 void int_recrd::draw_table(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_350");
-    static const rt::SpriteId dot = rt::spr("spr_dot");
-    static const rt::SpriteId chk[7] = {rt::spr("spr_chk_01"), rt::spr("spr_chk_02"), rt::spr("spr_chk_03"),
-                                        rt::spr("spr_chk_04"), rt::spr("spr_chk_05"), rt::spr("spr_chk_06"),
-                                        rt::spr("spr_chk_07")};
-    GlobalState& g = G();
+    const rt::SpriteId bar = spr("spr_350");
+    const rt::SpriteId dot = spr("spr_dot");
+    const rt::SpriteId chk[7] = {spr("spr_chk_01"), spr("spr_chk_02"), spr("spr_chk_03"),
+                                        spr("spr_chk_04"), spr("spr_chk_05"), spr("spr_chk_06"),
+                                        spr("spr_chk_07")};
+    GlobalState& g = state(world());
     const double X = x, Y = y, vx = g.view_x, vw = g.view_w;
 
     draw_sprite_9part(d, sprite, 0, X, Y, _ww, _hh);
@@ -201,11 +200,11 @@ void int_recrd::draw_table(rt::Draw& d) {
 }
 
 void int_recrd::draw_overlay(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_350");
+    const rt::SpriteId bar = spr("spr_350");
     const double X = x, Y = y;
     draw_sprite_9part(d, sprite, 0, X, Y, _ww, _hh);
     draw_sprite_9part(d, sprite, 0, X, Y, _ww - 256, 560);
-    if (G()._reset) {
+    if (state(world())._reset) {
         set_font(d, "fnt_40_cent_goth_b");
         centred(d);
         outline(d, X, Y - 200, "*** RESET DATA ***", {255, 100, 100});
@@ -225,10 +224,10 @@ void int_recrd::draw_overlay(rt::Draw& d) {
 }
 
 void int_recrd::draw_guide_page(rt::Draw& d) {
-    static const rt::SpriteId left = rt::spr("spr_left"), right = rt::spr("spr_right");
-    static const rt::SpriteId dot = rt::spr("spr_dot"), onoff = rt::spr("spr_onoff");
-    static const rt::SpriteId reset_icon = rt::spr("spr_reset");
-    GlobalState& g = G();
+    const rt::SpriteId left = spr("spr_left"), right = spr("spr_right");
+    const rt::SpriteId dot = spr("spr_dot"), onoff = spr("spr_onoff");
+    const rt::SpriteId reset_icon = spr("spr_reset");
+    GlobalState& g = state(world());
     const double X = x, Y = y;
     d.sprite(left, 0, g.view_x + 96, Y);
     d.sprite(right, 0, g.view_x + g.view_w - 96, Y);
@@ -294,11 +293,11 @@ void board_tab::fields(rt::Fields& f) const {
 }
 
 void board_tab::on_create() {
-    static const rt::SpriteId tab = rt::spr("spr_tab");
+    const rt::SpriteId tab = spr("spr_tab");
     sprite = tab;
     depth = 0;
     image_speed = 0;
-    _ww = G().view_w - 158;
+    _ww = state(world()).view_w - 158;
     _hh = 990;
     place();
 }
@@ -311,12 +310,12 @@ void board_tab::place() {
 }
 
 void board_tab::on_release() {
-    if (G().pause) return;
-    G()._today = is_today();
+    if (state(world()).pause) return;
+    state(world())._today = is_today();
 }
 
 void board_tab::on_draw(rt::Draw& d) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     const int_recrd* board = world().first<int_recrd>();
     const double board_depth = board ? board->depth : 1;
     depth = g.pause ? 0 : board_depth - 1;
@@ -346,37 +345,37 @@ void board_tab::on_draw(rt::Draw& d) {
 // --- info and reset
 
 void board_button::on_release() {
-    if (G().pause) return;
+    if (state(world()).pause) return;
     open();
 }
 
 void board_button::on_draw(rt::Draw& d) {
     x = place_x();
     y = board_y(world()) + 464;
-    if (G().pause) return;
+    if (state(world()).pause) return;
     d.sprite_stretched(sprite, 0, x - 32, y - 32, 64, 64);
 }
 
 void info::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_info");
+    const rt::SpriteId s = spr("spr_info");
     sprite = s;
     x = place_x();
     y = board_y(world()) + 464;
 }
-void info::open() { G().pause = true; }
-double info::place_x() const { return G().view_x + G().view_w - 160; }
+void info::open() { state(world()).pause = true; }
+double info::place_x() const { return state(world()).view_x + state(world()).view_w - 160; }
 
 void reset::on_create() {
-    static const rt::SpriteId s = rt::spr("spr_reset");
+    const rt::SpriteId s = spr("spr_reset");
     sprite = s;
     x = place_x();
     y = board_y(world()) + 464;
 }
 void reset::open() {
-    G().pause = true;
-    G()._reset = true;
+    state(world()).pause = true;
+    state(world())._reset = true;
 }
-double reset::place_x() const { return G().view_x + 160; }
+double reset::place_x() const { return state(world()).view_x + 160; }
 
 // --- continue
 
@@ -386,7 +385,7 @@ void continue_::fields(rt::Fields& f) const {
 }
 
 void continue_::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     _txt = "CONTINUE";
     _ww = g.view_w - 364;
     x = world().screen_width() / 2;
@@ -395,7 +394,7 @@ void continue_::on_create() {
 
 void continue_::on_release_anywhere(double mx, double my) {
     if (!(x - _ww / 2 < mx && mx < x + _ww / 2 && y - 50 < my && my < y + 50)) return;
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     if (g.pause) {
         g.pause = false;
         g._reset = false;
@@ -406,25 +405,18 @@ void continue_::on_release_anywhere(double mx, double my) {
 
 void continue_::on_key_release(rt::Key k) {
     if (k != rt::Key::space) return;
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     g.h = rt::approx_eq(g.h, 0) ? 100 : 0;
 }
 
 void continue_::on_draw(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_350");
-    GlobalState& g = G();
+    const rt::SpriteId bar = spr("spr_350");
+    GlobalState& g = state(world());
     draw_sprite_3part_h(d, bar, 0, x, y, _ww);
     draw_40(d);
     d.set_colour(rt::c_navy);
     d.text(x, y, _txt);
     y = g.view_y + g.view_h - g.h - 64;
 }
-
-RT_REGISTER(int_recrd)
-RT_REGISTER(today_tab)
-RT_REGISTER(life_tab)
-RT_REGISTER(info)
-RT_REGISTER(reset)
-RT_REGISTER(continue_)
 
 }  // namespace app

@@ -27,7 +27,7 @@ Breath read_breath(rt::World& w) {
 void breathing_setting::place() {
     rt::World& w = world();
     x = w.screen_width() / 2;
-    y = w.screen_height() / 2 - G().h / 2;
+    y = w.screen_height() / 2 - state(world()).h / 2;
 }
 
 void breathing_setting::on_create() {
@@ -52,7 +52,7 @@ void breathing_setting::store() {
 }
 
 void breathing_setting::on_release_anywhere(double px, double py) {
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     const double minus_x = g.view_x + 160, plus_x = g.view_x + g.view_w - 160;
     if (minus_x - 48 < px && px < minus_x + 48) {
         if (double* v = row_at(py); v && rt::approx_gt(*v, kLeast)) *v -= 1;
@@ -67,9 +67,9 @@ void breathing_setting::on_release_anywhere(double px, double py) {
 }
 
 void breathing_setting::on_draw(rt::Draw& d) {
-    const GlobalState& g = G();
-    static const rt::SpriteId bar = rt::spr("spr_350"), btn = rt::spr("spr_btn_time"),
-                              back = rt::spr("spr_vol_back2"), score = rt::spr("spr_score");
+    const GlobalState& g = state(world());
+    const rt::SpriteId bar = spr("spr_350"), btn = spr("spr_btn_time"),
+                              back = spr("spr_vol_back2"), score = spr("spr_score");
     place();
     const double cont_y = g.view_y + g.view_h - 64 - g.h;
     draw_sprite_3part_h(d, bar, 0, x, cont_y, g.view_w - 352);
@@ -85,7 +85,7 @@ void breathing_setting::on_draw(rt::Draw& d) {
         d.sprite(btn, 1, g.view_x + g.view_w - 160, ry);
         draw_sprite_3part_h(d, back, 0, x, ry, g.view_w - 448);
     }
-    d.set_font(rt::font("fnt_28_cent_goth"));
+    d.set_font(font("fnt_28_cent_goth"));
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
     for (int i = 0; i < 4; ++i) {
@@ -98,9 +98,9 @@ void breathing_setting::on_draw(rt::Draw& d) {
 
     d.sprite(score, 0, x, g.view_y + 192);
     d.set_colour(rt::c_lime);
-    d.set_font(rt::font("fnt_40_cent_goth"));
+    d.set_font(font("fnt_40_cent_goth"));
     d.text_number(x, g.view_y + 172, _in + _hold_in + _out + _hold_out);
-    d.set_font(rt::font("fnt_30_cent_goth"));
+    d.set_font(font("fnt_30_cent_goth"));
     d.text(x, g.view_y + 212, "sec");
 }
 
@@ -114,9 +114,9 @@ void breathing_setting::fields(rt::Fields& f) const {
 // --- breathing_body
 
 void breathing_body::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
-    sprite = rt::spr("spr_breath_ring");
+    sprite = spr("spr_breath_ring");
     _bell = true;
     start_session_music(w, 1000);
     // The bell rings without a gain of its own, so it must sound at the user's bell volume.
@@ -131,7 +131,7 @@ void breathing_body::on_create() {
     timer[2] = 60;
 }
 
-void breathing_body::ring_bell() { world().audio().play(G().bell, false); }
+void breathing_body::ring_bell() { world().audio().play(state(world()).bell, false); }
 
 void breathing_body::breathe(int slot, const char* txt, double secs, double grow, int hold_slot) {
     if (_bell) {
@@ -168,12 +168,12 @@ void breathing_body::on_timer(int slot) {
 
 void breathing_body::on_draw(rt::Draw& d) {
     rt::World& w = world();
-    static const rt::SpriteId breath = rt::spr("spr_breath");
+    const rt::SpriteId breath = spr("spr_breath");
     x = w.screen_width() / 2;
-    y = w.screen_height() / 2 - G().h / 2;
+    y = w.screen_height() / 2 - state(world()).h / 2;
     draw_self(d);
     d.sprite_stretched(breath, 0, x - _scale / 2, y - _scale / 2, _scale, _scale);
-    d.set_font(rt::font("fnt_28_cent_goth"));
+    d.set_font(font("fnt_28_cent_goth"));
     d.set_colour(rt::c_grey);
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
@@ -192,9 +192,5 @@ void breathing_body::fields(rt::Fields& f) const {
 }
 
 void set_rm_cont::on_create() { world().audio().stop_all(); }
-
-RT_REGISTER(breathing_setting)
-RT_REGISTER(breathing_body)
-RT_REGISTER(set_rm_cont)
 
 }  // namespace app

@@ -26,17 +26,17 @@ constexpr Chakra kChakras[7] = {
 }  // namespace
 
 void ch_open::show(int n) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     n = std::clamp(n, 1, 7);
     const Chakra& c = kChakras[n - 1];
-    sprite = rt::spr(c.symbol);
+    sprite = spr(c.symbol);
     g.cc1 = c.colour;
     y = _yy - 128 * (n - 1);
     g.music = c.music;
 }
 
 void ch_open::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     image_alpha = 0;
     timer[9] = 1;
@@ -50,14 +50,14 @@ void ch_open::on_create() {
         show(static_cast<int>(g.chakra));
         g.music_select = g.chakra;
         g.bell_select = g.chakra;
-        init_part_chkra_clean();
+        init_part_chkra_clean(world());
         timer[0] = 60;
     }
     timer[10] = 1;
 }
 
 void ch_open::on_timer(int slot) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     switch (slot) {
         case 10:
@@ -78,7 +78,7 @@ void ch_open::on_timer(int slot) {
             g.chakra += 1;
             timer[2] = w.frame_rate() * g.loop_time;
             show(static_cast<int>(g.chakra));
-            init_part_chkra_clean();
+            init_part_chkra_clean(world());
             start_session_music(w, 100);
             break;
         default: break;
@@ -89,11 +89,9 @@ void ch_open::on_draw(rt::Draw& d) { draw_self(d); }
 
 void ch_open::on_cleanup() {
     close_part_sys(world());
-    resolve_sounds();
+    resolve_sounds(state(world()));
 }
 
 void ch_open::fields(rt::Fields& f) const { f.add("_yy", _yy); }
-
-RT_REGISTER(ch_open)
 
 }  // namespace app

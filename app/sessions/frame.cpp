@@ -34,9 +34,9 @@ Clock clock_of(double minutes) {
 }
 
 void frame::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
-    sprite = rt::spr("spr_frame");
+    sprite = spr("spr_frame");
     w.device().set_screen_sleep(false);
     left = g.view_x;
     right = g.view_x + g.view_w;
@@ -60,7 +60,7 @@ void frame::on_timer(int slot) {
                 my_med_time -= 1.0 / 60;
                 timer[11] = w.frame_rate();
             } else {
-                w.audio().set_gain(G().music, 0, 3000);
+                w.audio().set_gain(state(world()).music, 0, 3000);
                 timer[1] = 300;
             }
             break;
@@ -70,7 +70,7 @@ void frame::on_timer(int slot) {
             else
                 w.end_app();
             break;
-        case 2: my_med_time = G().med_time; break;
+        case 2: my_med_time = state(world()).med_time; break;
         default: break;
     }
 }
@@ -80,16 +80,16 @@ void frame::on_release_anywhere(double, double) {
 }
 
 void frame::on_key_release(rt::Key k) {
-    if (k == rt::Key::space) G().h = G().h == 0 ? 100 : 0;
+    if (k == rt::Key::space) state(world()).h = state(world()).h == 0 ? 100 : 0;
 }
 
 void frame::on_draw(rt::Draw& d) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     bottom = g.view_y + g.view_h - g.h;
 
-    static const rt::SpriteId spr_border = rt::spr("spr_frame");
-    const rt::SpriteInfo& si = rt::sprite_info(spr_border);
+    const rt::SpriteId spr_border = spr("spr_frame");
+    const rt::SpriteInfo& si = w.assets().sprite_info(spr_border);
     const double W = si.width, H = si.height;
     const double hs = (g.view_w - 64) / 32, vs = (g.view_h - g.h - 64) / 32;
     auto piece = [&](double sx, double sy, double x, double y, double xs, double ys) {
@@ -122,11 +122,11 @@ void frame::on_draw(rt::Draw& d) {
         d.text(w.screen_width() / 2, g.view_y + g.view_h - g.h - 32, "vs:" STILLPOINT_VERSION);
     }
     if (s == rm_chakra_open_menu) {
-        static const rt::SpriteId spr_700 = rt::spr("spr_700");
+        const rt::SpriteId spr_700 = spr("spr_700");
         const double cx = w.screen_width() / 2, cy = g.view_y + g.view_h - g.h - 96;
         draw_20(d);
         draw_sprite_9part(d, spr_700, 0, cx, cy, 512, 160);
-        d.set_font(rt::font("fnt_22_cent_gothic"));
+        d.set_font(font("fnt_22_cent_gothic"));
         d.set_colour(rt::c_aqua);
         d.text(cx, cy, "Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen");
     }
@@ -141,7 +141,5 @@ void frame::fields(rt::Fields& f) const {
     f.add("top", top);
     f.add("bottom", bottom);
 }
-
-RT_REGISTER(frame)
 
 }  // namespace app

@@ -15,7 +15,7 @@ constexpr rt::Colour kStepColour[7] = {{128, 0, 128}, {100, 0, 255}, {100, 200, 
 
 // Beams leave the top edge of the view in the middle of the screen.
 void beams(rt::World& w) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     if (g.part_sys && g.pt_white_light_beam) g.part_sys->burst(g.pt_white_light_beam, w.screen_width() / 2, g.view_y, 5);
 }
 
@@ -26,22 +26,22 @@ double next_beams(rt::World& w) { return 6 + w.random().real(4); }
 // --- body_white_light_med
 
 void body_white_light_med::aim() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     _dist = y - 432 - g.view_y + _dd;
     g.max_life1 = _dist / 5;
 }
 
 void body_white_light_med::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
-    sprite = rt::spr("spr_body");
+    sprite = spr("spr_body");
     start_session_music(w, 1000);
     _r = _g = _b = 0;
     my_color = rt::c_black;
     g.cc1 = rt::c_purple;
     _dd = 0;
     aim();
-    init_part__white_light_beam();
+    init_part__white_light_beam(world());
     open_part_sys(w);
     _create_wc = 0;
     timer[1] = g.max_life1;
@@ -54,7 +54,7 @@ void body_white_light_med::on_create() {
 }
 
 void body_white_light_med::on_timer(int slot) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     switch (slot) {
         case 0:
@@ -69,7 +69,7 @@ void body_white_light_med::on_timer(int slot) {
             aim();
             const int step = std::clamp(static_cast<int>(rt::approx_floor(_dd / 128)), 0, 6);
             g.cc1 = kStepColour[step];
-            init_part__white_light_beam();
+            init_part__white_light_beam(world());
             _create_wc = 0;
             timer[1] = g.max_life1;
             if (rt::approx_lt(_dd, 768))
@@ -103,8 +103,8 @@ void body_white_light_med::on_draw(rt::Draw& d) {
     draw_self(d);
     d.sprite_ext(sprite, 0, x, y, image_xscale, image_yscale, 0, my_color, 1);
     // The candle that carries the flame stands in front of the figure.
-    if (rt::approx_eq(G().meditation, 2)) {
-        static const rt::SpriteId candle = rt::spr("spr_candle");
+    if (rt::approx_eq(state(world()).meditation, 2)) {
+        const rt::SpriteId candle = spr("spr_candle");
         d.sprite(candle, 0, world().screen_width() / 2, y);
     }
 }
@@ -124,14 +124,14 @@ void body_white_light_med::fields(rt::Fields& f) const {
 // --- cont_particle
 
 void cont_particle::on_create() {
-    init_part__white_light_beam();
+    init_part__white_light_beam(world());
     open_part_sys(world());
     timer[0] = 1;
     timer[1] = 1;
 }
 
 void cont_particle::on_timer(int slot) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
     if (slot == 0) {
         beams(w);
@@ -147,8 +147,8 @@ void cont_particle::on_cleanup() { close_part_sys(world()); }
 // --- body
 
 void body::on_create() {
-    sprite = rt::spr("spr_body");
-    G().max_life1 = (y + 380 - G().view_y) / 5;
+    sprite = spr("spr_body");
+    state(world()).max_life1 = (y + 380 - state(world()).view_y) / 5;
 }
 
 // --- light_cont and light
@@ -161,7 +161,7 @@ void light_cont::on_create() {
 void light_cont::on_timer(int slot) {
     if (slot != 0 || !_creat_light) return;
     rt::World& w = world();
-    w.create<light>(w.screen_width() / 2, G().view_y, depth);
+    w.create<light>(w.screen_width() / 2, state(world()).view_y, depth);
     timer[0] = 1;
 }
 
@@ -169,7 +169,7 @@ void light_cont::fields(rt::Fields& f) const { f.add("_creat_light", _creat_ligh
 
 void light::on_create() {
     rt::World& w = world();
-    sprite = rt::spr("spr_light_ray");
+    sprite = spr("spr_light_ray");
     image_angle = 255 + w.random().real(30);
     image_xscale = 0;
     image_yscale = 0;
@@ -187,15 +187,9 @@ void light::on_step() {
         image_alpha = 1;
         image_xscale = image_yscale = 0;
         x = w.screen_width() / 2;
-        y = G().view_y;
+        y = state(world()).view_y;
         w.each<light_cont>([](light_cont& c) { c._creat_light = false; });
     }
 }
-
-RT_REGISTER(body_white_light_med)
-RT_REGISTER(cont_particle)
-RT_REGISTER(body)
-RT_REGISTER(light_cont)
-RT_REGISTER(light)
 
 }  // namespace app

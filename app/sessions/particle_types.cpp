@@ -52,8 +52,8 @@ void speed(ParticleType& t, double lo, double hi, double incr) {
     t.speed_incr = incr;
 }
 
-void sprite(ParticleType& t, const char* name, bool stretch, bool random_frame) {
-    t.sprite = rt::spr(name);
+void sprite(rt::World& w, ParticleType& t, const char* name, bool stretch, bool random_frame) {
+    t.sprite = w.assets().sprite(name);
     t.animate = true;
     t.stretch = stretch;
     t.random_frame = random_frame;
@@ -64,9 +64,9 @@ constexpr rt::Colour kBlush{255, 200, 200};
 
 // Beams and rings fall straight down from the top of the view at 5 units a frame for
 // `max_life1` frames, so that they thin out where the light is aimed.
-std::shared_ptr<ParticleType> falling(double speed_incr) {
+std::shared_ptr<ParticleType> falling(const GlobalState& g, double speed_incr) {
     auto t = additive();
-    life(*t, G().max_life1, G().max_life1);
+    life(*t, g.max_life1, g.max_life1);
     colours(*t, rt::c_white, kCream, kBlush);
     speed(*t, 5, 5, speed_incr);
     t->dir_min = t->dir_max = 270;
@@ -75,15 +75,15 @@ std::shared_ptr<ParticleType> falling(double speed_incr) {
 
 }  // namespace
 
-void init_part__white_light_beam() {
-    GlobalState& g = G();
+void init_part__white_light_beam(rt::World& w) {
+    GlobalState& g = state(w);
 
-    auto beam = falling(0);
-    sprite(*beam, "spr_light", true, true);
+    auto beam = falling(g, 0);
+    sprite(w, *beam, "spr_light", true, true);
     alpha(*beam, 0.2, 0.3, 0);
     size(*beam, 0.8, 1, 0.004);
 
-    auto ring = falling(0.01);
+    auto ring = falling(g, 0.01);
     ring->shape = rt::Shape::flare;
     alpha(*ring, 1, 1, 0);
     size(*ring, 1, 1, 0);
@@ -96,7 +96,7 @@ void init_part__white_light_beam() {
     size(*core, 0, 1, 0.02);
 
     auto cand = additive();
-    sprite(*cand, "spr_fire", false, false);
+    sprite(w, *cand, "spr_fire", false, false);
     life(*cand, 100, 100);
     alpha(*cand, 0, 0.05, 0);
     colours(*cand, rt::c_aqua, rt::c_orange, rt::c_red);
@@ -110,7 +110,7 @@ void init_part__white_light_beam() {
     cand->orient_relative = true;
 
     auto hand = additive();
-    sprite(*hand, "spr_hand_L", false, false);
+    sprite(w, *hand, "spr_hand_L", false, false);
     life(*hand, 5, 10);
     alpha(*hand, 0, 0.05, 0);
     colours(*hand, rt::c_red, rt::c_orange, rt::c_purple);
@@ -123,8 +123,8 @@ void init_part__white_light_beam() {
     g.pt_hand = hand;
 }
 
-void init_part_chkra_clean() {
-    GlobalState& g = G();
+void init_part_chkra_clean(rt::World& w) {
+    GlobalState& g = state(w);
     auto t = additive();
     t->shape = rt::Shape::flare;
     life(*t, 150, 250);

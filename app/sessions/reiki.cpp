@@ -61,10 +61,10 @@ struct Hands {
 };
 
 // Hands behind the body show at half opacity; side views and the cupped hand have their own art.
-Hands hands_for(int max_points, int p) {
-    static const rt::SpriteId hand_L = rt::spr("spr_hand_L"), hand_R = rt::spr("spr_hand_R"),
-                              hand_v_L = rt::spr("spr_hand_v_L"), hand_v_R = rt::spr("spr_hand_v_R"),
-                              hand_3 = rt::spr("spr_hand_3");
+Hands hands_for(rt::Assets& a, int max_points, int p) {
+    const rt::SpriteId hand_L = a.sprite("spr_hand_L"), hand_R = a.sprite("spr_hand_R"),
+                       hand_v_L = a.sprite("spr_hand_v_L"), hand_v_R = a.sprite("spr_hand_v_R"),
+                       hand_3 = a.sprite("spr_hand_3");
     Hands h{hand_L, hand_R, 1, 1};
     if (max_points == 14) {
         if (p == 2) h.left = hand_v_L, h.right = hand_v_R;
@@ -87,21 +87,21 @@ const ReikiPoint& reiki_point(int max_points, int point) {
 }
 
 void body_reiki::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::World& w = world();
-    sprite = rt::spr("spr_body_reiki");
+    sprite = spr("spr_body_reiki");
     start_session_music(w, 1000);
     _reiki_point = 1;
     _max_points = w.screen() == rm_reiki_14_pt ? 14 : 24;
     g.cc1 = rt::c_purple;
     g.max_life1 = (y - 432 - g.view_y) / 5;
-    init_part__white_light_beam();
+    init_part__white_light_beam(world());
     open_part_sys(w);
     timer[0] = w.frame_rate() * g.loop_time;
 }
 
 void body_reiki::ring_bell() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     world().audio().play(g.bell, false);
     world().audio().set_gain(g.bell, g.vol_bell, 1);
 }
@@ -111,7 +111,7 @@ void body_reiki::on_timer(int slot) {
     ring_bell();
     if (rt::approx_lt(_reiki_point, _max_points)) {
         _reiki_point += 1;
-        timer[0] = world().frame_rate() * G().loop_time;
+        timer[0] = world().frame_rate() * state(world()).loop_time;
     }
 }
 
@@ -129,7 +129,7 @@ void body_reiki::on_draw(rt::Draw& d) {
     _hx1 = x + rp.hx1, _hy1 = y + rp.hy1, _rot_L = rp.rot_L;
     _hx2 = x + rp.hx2, _hy2 = y + rp.hy2, _rot_R = rp.rot_R;
 
-    static const rt::SpriteId circle = rt::spr("spr_circle");
+    const rt::SpriteId circle = spr("spr_circle");
     draw_24(d);
     d.sprite(circle, 0, x, y + 540);
     d.set_colour(rt::c_grey);
@@ -138,7 +138,7 @@ void body_reiki::on_draw(rt::Draw& d) {
     d.set_colour(rt::c_silver);
     d.text(x, y + 670, txt);
 
-    const Hands h = hands_for(n, p);
+    const Hands h = hands_for(world().assets(), n, p);
     d.sprite_ext(h.right, 0, _hx2, _hy2, 1, 1, _rot_R, rt::c_white, h.alpha_R);
     d.sprite_ext(h.left, 0, _hx1, _hy1, 1, 1, _rot_L, rt::c_white, h.alpha_L);
 }
@@ -156,7 +156,5 @@ void body_reiki::fields(rt::Fields& f) const {
     f.add("_hy2", _hy2);
     f.add("_rot_R", _rot_R);
 }
-
-RT_REGISTER(body_reiki)
 
 }  // namespace app

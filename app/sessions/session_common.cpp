@@ -4,17 +4,17 @@
 namespace app {
 
 void start_session_music(rt::World& w, double fade_ms) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     w.audio().stop_all();
     w.audio().play(g.music, true);
     w.audio().set_gain(g.music, 0);
     w.audio().set_gain(g.music, g.vol_mus, fade_ms);
 }
 
-void open_part_sys(rt::World& w) { G().part_sys = w.create_particle_system(-100); }
+void open_part_sys(rt::World& w) { state(w).part_sys = w.create_particle_system(-100); }
 
 void close_part_sys(rt::World& w) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     if (g.part_sys) w.destroy_particle_system(g.part_sys);
     g.part_sys = nullptr;
 }

@@ -42,8 +42,8 @@ namespace app {
 
 // Build the light types from the current `cc1` and `max_life1` into GlobalState; earlier
 // types stay valid for the particles already made with them.
-void init_part__white_light_beam();
-void init_part_chkra_clean();
+void init_part__white_light_beam(rt::World& w);
+void init_part_chkra_clean(rt::World& w);
 
 }  // namespace app
 

@@ -7,14 +7,14 @@ namespace app {
 
 void store(rt::World& w, const IniKey& k, double v) { SettingsStore(w.store(), k.file).write(k, v); }
 
-void ring_bell(rt::Mixer& a) {
+void ring_bell(const GlobalState& g, rt::Mixer& a) {
     // The newly chosen bell has never had its gain set; bring it to vol_bell first.
-    a.set_gain(G().bell, G().vol_bell);
-    a.play(G().bell, false);
+    a.set_gain(g.bell, g.vol_bell);
+    a.play(g.bell, false);
 }
 
 void restart_countdown_now(rt::World& w) {
-    if (frame* f = w.first<frame>()) f->my_med_time = G().med_time;
+    if (frame* f = w.first<frame>()) f->my_med_time = state(w).med_time;
 }
 
 void restart_countdown_next_frame(rt::World& w) {

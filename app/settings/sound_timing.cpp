@@ -9,17 +9,6 @@
 
 namespace app {
 
-RT_REGISTER(frame_time)
-RT_REGISTER(sel_mus_left)
-RT_REGISTER(sel_mus_right)
-RT_REGISTER(sel_bell_left)
-RT_REGISTER(sel_bell_right)
-RT_REGISTER(med_time_down)
-RT_REGISTER(med_time_up)
-RT_REGISTER(loop_time_down)
-RT_REGISTER(loop_time_up)
-RT_REGISTER(play)
-
 std::string interval_text(double s) {
     s = rt::approx_floor(s);
     if (s < 60) return rt::num_text(s) + " Sec";
@@ -31,7 +20,7 @@ std::string interval_text(double s) {
 // --- frame_time
 
 void frame_time::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     // A length edited into the file by hand may be fractional; the arrows step whole minutes.
     g.med_time = std::fmax(1, rt::approx_floor(g.med_time));
     X = world().screen_width() / 2;
@@ -50,11 +39,11 @@ void frame_time::on_create() {
     w.create<loop_time_up>(rx, Y + 3 * H / 8, d);
 }
 
-void frame_time::on_step() { resolve_sounds(); }
+void frame_time::on_step() { resolve_sounds(state(world())); }
 
 void frame_time::on_draw(rt::Draw& d) {
-    static const rt::SpriteId bar = rt::spr("spr_vol_back2");
-    const GlobalState& g = G();
+    const rt::SpriteId bar = spr("spr_vol_back2");
+    const GlobalState& g = state(world());
     const double y_mus = Y - 3 * H / 8, y_bell = Y - H / 8, y_med = Y + H / 8, y_loop = Y + 3 * H / 8;
     for (double y : {y_mus, y_bell, y_med, y_loop}) draw_sprite_3part_h(d, bar, 0, X, y, W);
     draw_24(d);
@@ -80,14 +69,14 @@ void frame_time::fields(rt::Fields& f) const {
 // --- the arrows
 
 void settings_arrow::on_create() {
-    static const rt::SpriteId spr = rt::spr("spr_arrow");
+    const rt::SpriteId spr = world().assets().sprite("spr_arrow");
     sprite = spr;
     image_speed = 0;
     image_index = right() ? 1 : 0;
 }
 
 void settings_arrow::on_release() {
-    if (!G().pause) change();
+    if (!state(world()).pause) change();
 }
 
 namespace {
@@ -102,7 +91,7 @@ double wrap_step(double v, int delta, double n) {
 play* preview(rt::World& w) { return w.first<play>(); }
 
 void new_music(rt::World& w, int delta) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     g.music_select = wrap_step(g.music_select, delta, 10);
     store(w, keys::music, g.music_select);
     // The stop hits the old track: the panel re-resolves the sounds after this handler.
@@ -111,21 +100,21 @@ void new_music(rt::World& w, int delta) {
 }
 
 void new_bell(rt::World& w, int delta) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     g.bell_select = wrap_step(g.bell_select, delta, 20);
     store(w, keys::bell, g.bell_select);
     if (play* p = preview(w)) p->timer[0] = 1;
 }
 
 void new_med_time(rt::World& w, double v) {
-    GlobalState& g = G();
+    GlobalState& g = state(w);
     g.med_time = v;
     restart_countdown_next_frame(w);
     store(w, keys::time_med, g.med_time);
 }
 
 void new_loop_time(rt::World& w, double v) {
-    G().loop_time = v;
+    state(w).loop_time = v;
     store(w, keys::time_loop, v);
 }
 
@@ -135,19 +124,19 @@ void sel_mus_left::change() { new_music(world(), -1); }
 void sel_mus_right::change() { new_music(world(), +1); }
 void sel_bell_left::change() { new_bell(world(), -1); }
 void sel_bell_right::change() { new_bell(world(), +1); }
-void med_time_up::change() { new_med_time(world(), G().med_time + 1); }
+void med_time_up::change() { new_med_time(world(), state(world()).med_time + 1); }
 void med_time_down::change() {
-    const double m = G().med_time;
+    const double m = state(world()).med_time;
     new_med_time(world(), rt::approx_gt(m, 1) ? m - 1 : m);
 }
-void loop_time_up::change() { new_loop_time(world(), G().loop_time + 5); }
+void loop_time_up::change() { new_loop_time(world(), state(world()).loop_time + 5); }
 // The floor holds for any stored value, a multiple of 5 or not.
-void loop_time_down::change() { new_loop_time(world(), std::fmax(5, G().loop_time - 5)); }
+void loop_time_down::change() { new_loop_time(world(), std::fmax(5, state(world()).loop_time - 5)); }
 
 // --- play
 
 void play::on_create() {
-    static const rt::SpriteId spr = rt::spr("spr_play");
+    const rt::SpriteId spr = world().assets().sprite("spr_play");
     world().audio().stop_all();
     sprite = spr;
     image_speed = 0;
@@ -157,16 +146,16 @@ void play::on_create() {
 }
 
 void play::place() {
-    const GlobalState& g = G();
+    const GlobalState& g = state(world());
     x = g.view_x + g.view_w - 128;
     y = g.view_y + g.view_h - 64 - g.h;
 }
 
 void play::on_timer(int slot) {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     rt::Mixer& a = world().audio();
     if (slot == 0) {
-        ring_bell(a);
+        ring_bell(state(world()), a);
         if (_play == 1) timer[0] = world().frame_rate() * g.loop_time;
     } else if (slot == 1) {
         a.stop(g.music);

@@ -10,17 +10,10 @@
 
 namespace app {
 
-RT_REGISTER(frame_vol)
-RT_REGISTER(vol_music_h)
-RT_REGISTER(vol_bell_h)
-RT_REGISTER(vol_voice_h)
-RT_REGISTER(mute)
-RT_REGISTER(mute_apply)
-
 // --- frame_vol
 
 void frame_vol::on_create() {
-    GlobalState& g = G();
+    GlobalState& g = state(world());
     const double X = world().screen_width() / 2, Y = g.view_y + g.view_h / 4 - 64, H = g.view_h / 3;
     world().create<vol_music_h>(X, Y - H / 4, depth - 1);
     world().create<vol_bell_h>(X, Y, depth - 1);
@@ -34,12 +27,12 @@ void frame_vol::on_create() {
 // --- the sliders
 
 void vol_slider::on_create() {
-    static const rt::SpriteId spr = rt::spr("spr_vol_h");
+    const rt::SpriteId spr = world().assets().sprite("spr_vol_h");
     sprite = spr;
     image_speed = 0;
     image_index = 0;
     press = 0;
-    bar_w = G().view_w - 500;
+    bar_w = state(world()).view_w - 500;
     xx = world().screen_width() / 2;
     yy = y;
     my_vol = gain() * 100;
@@ -48,7 +41,7 @@ void vol_slider::on_create() {
 }
 
 void vol_slider::on_press() {
-    if (!G().pause) press = 1;
+    if (!state(world()).pause) press = 1;
 }
 
 void vol_slider::on_held_anywhere(double fx, double) {
@@ -68,13 +61,13 @@ void vol_slider::on_release_anywhere(double, double) {
 }
 
 void vol_slider::on_draw(rt::Draw& d) {
-    static const rt::SpriteId back = rt::spr("spr_vol_back2"), box = rt::spr("spr_vol_box");
+    const rt::SpriteId back = spr("spr_vol_back2"), box = spr("spr_vol_box");
     const double L = left();
     x = std::clamp(x, L, L + bar_w);
     my_vol = std::clamp(my_vol, 0.0, 100.0);
     draw_sprite_3part_h(d, back, 0, xx, yy, bar_w + 280);
     draw_sprite_3part_h(d, sprite, 2, xx, yy, bar_w);
-    const rt::SpriteInfo& si = rt::sprite_info(sprite);
+    const rt::SpriteInfo& si = world().assets().sprite_info(sprite);
     const double fill = std::clamp(x - L, 0.0, bar_w);
     if (fill > 0) d.sprite_stretched(sprite, 1, L, y - 32, fill, si.height);
     d.sprite(box, 0, L - 80, yy);
@@ -95,25 +88,25 @@ void vol_slider::fields(rt::Fields& f) const {
     f.add("txt", txt);
 }
 
-double& vol_music_h::gain() const { return G().vol_mus; }
-const std::string& vol_music_h::sound() const { return G().music; }
+double& vol_music_h::gain() const { return state(world()).vol_mus; }
+const std::string& vol_music_h::sound() const { return state(world()).music; }
 double vol_music_h::knob_x(double fx) const { return std::floor(fx); }
 // One slider stores all three volumes, on every release on the screen.
 void vol_music_h::released(bool) {
     SettingsStore s(world().store(), keys::data_ini);
-    s.write(keys::vol_mus, G().vol_mus);
-    s.write(keys::vol_bell, G().vol_bell);
-    s.write(keys::vol_voice, G().vol_voice);
+    s.write(keys::vol_mus, state(world()).vol_mus);
+    s.write(keys::vol_bell, state(world()).vol_bell);
+    s.write(keys::vol_voice, state(world()).vol_voice);
 }
 
-double& vol_bell_h::gain() const { return G().vol_bell; }
-const std::string& vol_bell_h::sound() const { return G().bell; }
+double& vol_bell_h::gain() const { return state(world()).vol_bell; }
+const std::string& vol_bell_h::sound() const { return state(world()).bell; }
 void vol_bell_h::released(bool dragged) {
-    if (dragged) world().audio().play(G().bell, false);
+    if (dragged) world().audio().play(state(world()).bell, false);
 }
 
-double& vol_voice_h::gain() const { return G().vol_voice; }
-const std::string& vol_voice_h::sound() const { return G().voice; }
+double& vol_voice_h::gain() const { return state(world()).vol_voice; }
+const std::string& vol_voice_h::sound() const { return state(world()).voice; }
 
 // --- mute
 
@@ -124,12 +117,12 @@ void apply_mute(rt::World& w, double muted) { w.audio().set_master_gain(muted ==
 
 void mute::place() {
     // Top right, level with the countdown on the left.
-    x = G().view_x + G().view_w - 96;
-    y = G().view_y + 72;
+    x = state(world()).view_x + state(world()).view_w - 96;
+    y = state(world()).view_y + 72;
 }
 
 void mute::on_create() {
-    static const rt::SpriteId spr = rt::spr("spr_mute");
+    const rt::SpriteId spr = world().assets().sprite("spr_mute");
     sprite = spr;
     place();
     image_speed = 0;

@@ -49,12 +49,13 @@ std::string state_line(Host& h) {
     top.add_raw("global", g);
     std::string inst = "[";
     bool first = true;
+    std::vector<rt::Rect> touch;
     for (const auto& p : w.instances()) {
         if (!p->alive()) continue;
         if (!first) inst += ',';
         first = false;
         inst += '{';
-        rt::Fields f(inst);
+        rt::Fields f(inst, &w.assets());
         f.add("object", p->object_name());
         f.add("x", p->x);
         f.add("y", p->y);
@@ -63,8 +64,19 @@ std::string state_line(Host& h) {
         f.add_sprite("sprite", p->sprite);
         f.add("image_index", p->image_index);
         f.add("image_alpha", p->image_alpha);
+        touch.clear();
+        p->touch_areas(touch);
+        std::string areas = "[";
+        for (std::size_t i = 0; i < touch.size(); ++i) {
+            if (i) areas += ',';
+            const rt::Rect& r = touch[i];
+            areas += '[' + rt::num_exact(r.x1) + ',' + rt::num_exact(r.y1) + ',' + rt::num_exact(r.x2) + ',' +
+                     rt::num_exact(r.y2) + ']';
+        }
+        areas += ']';
+        f.add_raw("touch", areas);
         std::string own = "{";
-        rt::Fields of(own);
+        rt::Fields of(own, &w.assets());
         p->fields(of);
         own += '}';
         f.add_raw("fields", own);
@@ -129,11 +141,14 @@ std::string texts_line(Host& h) {
         f.add("text", dl.texts[c.text]);
         f.add("x", static_cast<double>(c.x));
         f.add("y", static_cast<double>(c.y));
-        f.add("font", rt::font_info(c.font).name);
+        f.add("font", h.world->assets().font_info(c.font).name);
         f.add("halign", c.halign == rt::HAlign::left ? "left" : c.halign == rt::HAlign::center ? "center" : "right");
         f.add("valign", c.valign == rt::VAlign::top ? "top" : c.valign == rt::VAlign::middle ? "middle" : "bottom");
         f.add("colour", c.colour);
         f.add("alpha", static_cast<double>(c.alpha));
+        const rt::Draw::Extent e = h.world->draw().text_extent(c);
+        f.add("w", e.w);
+        f.add("h", e.h);
         arr += '}';
     }
     arr += ']';
@@ -238,7 +253,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
             std::string file_name, rest;
             if (!(ls >> file_name) || (ls >> rest)) return bad("expected screenshot FILE");
             // write_screenshot has said why, in one line.
-            if (!write_screenshot(h.world->draw().list(), h.frame_view(), file_name)) return 1;
+            if (!write_screenshot(h.world->draw().list(), h.world->assets(), h.frame_view(), file_name)) return 1;
         } else {
             return bad("unknown command");
         }

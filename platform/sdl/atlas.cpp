@@ -24,19 +24,14 @@ constexpr double kRerasterRatio = 1.15;
 // unit taller than its art is not rasterised at the next step up.
 constexpr double kLevelSlack = 1.03;
 
-std::string& override_dir() {
-    static std::string d;
-    return d;
-}
-
 double level_scale(int level) { return std::pow(kLevelScale, level); }
 
 // One sub-image at w x h pixels: the data folder's PNG when there is one, else the SVG.
-Surface load_frame(const std::filesystem::path& svg, int w, int h) {
+Surface load_frame(const std::filesystem::path& svg, const std::string& override_dir, int w, int h) {
     SDL_Surface* raw = nullptr;
     std::error_code ec;
-    if (!override_dir().empty()) {
-        auto png = std::filesystem::path(override_dir()) / (svg.stem().string() + ".png");
+    if (!override_dir.empty()) {
+        auto png = std::filesystem::path(override_dir) / (svg.stem().string() + ".png");
         if (std::filesystem::is_regular_file(png, ec)) raw = IMG_Load(png.string().c_str());
     }
     if (!raw) {
@@ -56,14 +51,12 @@ Surface load_frame(const std::filesystem::path& svg, int w, int h) {
 
 }  // namespace
 
-void set_asset_override_dir(const std::string& dir) { override_dir() = dir; }
-
 SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
 }
 
-SpriteAtlases::SpriteAtlases(SDL_Renderer* r, Shapes& shapes, bool keep_pixels)
-    : r_(r), shapes_(shapes), keep_pixels_(keep_pixels) {
+SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels)
+    : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) {
         max_tex_w_ = info.max_texture_width;
@@ -101,7 +94,7 @@ std::size_t SpriteAtlases::sheets() const {
 }
 
 SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
-    const rt::SpriteInfo& si = rt::sprite_info(id);
+    const rt::SpriteInfo& si = assets_.sprite_info(id);
     Sheet a;
     a.level = level;
     double scale = sheet_ppu_ * level_scale(level);
@@ -131,7 +124,7 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     a.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         SDL_Rect dst = a.cell(i);
-        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], a.cell_w, a.cell_h);
+        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h);
         if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
         if (!f) continue;
         SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
@@ -170,8 +163,8 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
 
 Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale) {
     const Image none = shapes_.placeholder_image();
-    if (s < 0 || static_cast<std::size_t>(s) >= rt::sprite_count()) return none;
-    const rt::SpriteInfo& si = rt::sprite_info(s);
+    if (s < 0 || static_cast<std::size_t>(s) >= assets_.sprite_count()) return none;
+    const rt::SpriteInfo& si = assets_.sprite_info(s);
     if (si.frames.empty()) return none;
     if (sheets_.size() <= static_cast<std::size_t>(s)) sheets_.resize(static_cast<std::size_t>(s) + 1);
     Sheet& a = sheets_[static_cast<std::size_t>(s)];

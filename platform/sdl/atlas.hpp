@@ -29,7 +29,7 @@ struct Image {
 class SpriteAtlases {
 public:
     // keep_pixels: hold each sheet's pixels beside its texture, for drawing them in software.
-    SpriteAtlases(SDL_Renderer* r, Shapes& shapes, bool keep_pixels);
+    SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels);
 
     // Starts a frame drawn at `ppu` output pixels per screen unit on an output of w x h pixels.
     void begin_frame(double ppu, int out_w, int out_h, std::uint64_t frame_no);
@@ -60,6 +60,7 @@ private:
     Sheet build(rt::SpriteId s, int level) const;
 
     SDL_Renderer* r_;
+    const rt::Assets& assets_;
     Shapes& shapes_;
     std::vector<Sheet> sheets_;  // by sprite id
     double ppu_ = 1, sheet_ppu_ = 0;  // this frame's, and the one the sheets were made for

@@ -125,6 +125,125 @@ bool key_of(SDL_Keycode k, rt::Key& out) {
 
 }  // namespace
 
+SdlApp::SdlApp(int window_w, int window_h) {
+    window_ = SDL_CreateWindow("stillpoint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w, window_h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr, "stillpoint: cannot open a window: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 120, 120);
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        std::fprintf(stderr, "stillpoint: cannot draw in the window: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+SdlApp::~SdlApp() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const std::string& data_dir,
+                   const AppHooks& hooks) {
+    host_.hooks = hooks;
+    host_.device = std::move(device);
+    // SDL keeps the screen awake by default; the device starts out allowing sleep.
+    host_.device->set_screen_sleep(host_.device->screen_sleep());
+    host_.start(opt, data_dir);
+    audio_ = open_audio(*host_.mixer);
+    if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
+    renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
+    dt_ = 1.0 / host_.device->frame_rate();
+    freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = SDL_GetPerformanceCounter();
+    behind_ = dt_;  // the first frame runs at once
+}
+
+// Window pixels -> screen units, through the same mapping the drawing used.
+void SdlApp::to_screen(int mx, int my, double& x, double& y) const {
+    int ow, oh, w, h;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    SDL_GetWindowSize(window_, &w, &h);
+    Mapping m = Mapping::make(host_.frame_view(), ow, oh);
+    x = m.to_screen_x(mx * static_cast<double>(ow) / std::max(1, w));
+    y = m.to_screen_y(my * static_cast<double>(oh) / std::max(1, h));
+}
+
+SdlApp::Step SdlApp::step() {
+    if (!running_ || host_.world->ended()) return Step::ended;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        double x, y;
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                held_ = true;
+                to_screen(e.button.x, e.button.y, x, y);
+                host_.finger('p', x, y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (!held_) break;
+                to_screen(e.motion.x, e.motion.y, x, y);
+                host_.finger('m', x, y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !held_) break;
+                held_ = false;
+                to_screen(e.button.x, e.button.y, x, y);
+                host_.finger('r', x, y);
+                break;
+            case SDL_WINDOWEVENT: renderer_->invalidate(); break;
+            case SDL_KEYUP: {
+                rt::Key k;
+                if (key_of(e.key.keysym.sym, k)) host_.key(k);
+                break;
+            }
+            default: break;
+        }
+    }
+    if (!running_) {
+        // Closing the window ends the app: pending writes in clean-ups still happen.
+        host_.world->shutdown();
+        return Step::ended;
+    }
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    behind_ += static_cast<double>(now - last_) / freq_;
+    last_ = now;
+    int ran = 0;
+    while (behind_ >= dt_ && ran < kMaxCatchUp && !host_.world->ended()) {
+        host_.frame();
+        // Without a device nothing pulls the mixer, so it keeps time with the frames.
+        if (!audio_) host_.mixer->advance_frame(host_.device->frame_rate());
+        behind_ -= dt_;
+        ++ran;
+    }
+    // A long stall is not made up: time already lost stays lost.
+    if (ran == kMaxCatchUp) behind_ = std::min(behind_, dt_);
+    if (host_.world->ended()) return Step::ended;
+    if (ran == 0) return Step::idle;
+    int ow, oh;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    // A picture that has not changed is neither drawn nor presented.
+    if (!renderer_->frame_if_changed(host_.world->draw().list(), host_.frame_view(), ow, oh)) return Step::idle;
+    SDL_RenderPresent(sdl_);
+    return Step::drew;
+}
+
+int SdlApp::ms_to_next_frame() const {
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq_;
+    return std::max(1, static_cast<int>((dt_ - behind_ - since) * 1000));
+}
+
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "stillpoint: cannot start video: %s\n", SDL_GetError());
@@ -141,121 +260,21 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
     }
     int ww, wh;
     window_size(opt.display_w, opt.display_h, ww, wh);
-    SDL_Window* win = SDL_CreateWindow("stillpoint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win) {
-        std::fprintf(stderr, "stillpoint: cannot open a window: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(win, 120, 120);
-    SDL_Renderer* sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl) {
-        std::fprintf(stderr, "stillpoint: cannot draw in the window: %s\n", SDL_GetError());
-        SDL_DestroyWindow(win);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdl, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
-    Host h;
-    h.hooks = hooks;
-    h.device = std::make_unique<DesktopDevice>(opt);
-    // SDL keeps the screen awake by default; the device starts out allowing sleep.
-    h.device->set_screen_sleep(h.device->screen_sleep());
-    h.start(opt, data_dir);
-    SDL_AudioDeviceID audio = open_audio(*h.mixer);
-    if (!audio) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
-
     {
-        Renderer renderer(sdl);
-        const double dt = 1.0 / h.device->frame_rate();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        double behind = dt;  // the first frame runs at once
-        bool held = false, running = true;
-
-        // Window pixels -> screen units, through the same mapping the drawing used.
-        auto to_screen = [&](int mx, int my, double& x, double& y) {
-            int ow, oh, w, h2;
-            SDL_GetRendererOutputSize(sdl, &ow, &oh);
-            SDL_GetWindowSize(win, &w, &h2);
-            Mapping m = Mapping::make(h.frame_view(), ow, oh);
-            x = m.to_screen_x(mx * static_cast<double>(ow) / std::max(1, w));
-            y = m.to_screen_y(my * static_cast<double>(oh) / std::max(1, h2));
-        };
-
-        while (running && !h.world->ended()) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                double x, y;
-                switch (e.type) {
-                    case SDL_QUIT: running = false; break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (e.button.button != SDL_BUTTON_LEFT) break;
-                        held = true;
-                        to_screen(e.button.x, e.button.y, x, y);
-                        h.finger('p', x, y);
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (!held) break;
-                        to_screen(e.motion.x, e.motion.y, x, y);
-                        h.finger('m', x, y);
-                        break;
-                    case SDL_MOUSEBUTTONUP:
-                        if (e.button.button != SDL_BUTTON_LEFT || !held) break;
-                        held = false;
-                        to_screen(e.button.x, e.button.y, x, y);
-                        h.finger('r', x, y);
-                        break;
-                    case SDL_WINDOWEVENT: renderer.invalidate(); break;
-                    case SDL_KEYUP: {
-                        rt::Key k;
-                        if (key_of(e.key.keysym.sym, k)) h.key(k);
-                        break;
-                    }
-                    default: break;
-                }
-            }
-            if (!running) {
-                // Closing the window ends the app: pending writes in clean-ups still happen.
-                h.world->shutdown();
-                break;
-            }
-
-            Uint64 now = SDL_GetPerformanceCounter();
-            behind += static_cast<double>(now - last) / freq;
-            last = now;
-            int ran = 0;
-            while (behind >= dt && ran < kMaxCatchUp && !h.world->ended()) {
-                h.frame();
-                // Without a device nothing pulls the mixer, so it keeps time with the frames.
-                if (!audio) h.mixer->advance_frame(h.device->frame_rate());
-                behind -= dt;
-                ++ran;
-            }
-            // A long stall is not made up: time already lost stays lost.
-            if (ran == kMaxCatchUp) behind = std::min(behind, dt);
-            if (h.world->ended()) break;
-            int ow = 0, oh = 0;
-            if (ran > 0) SDL_GetRendererOutputSize(sdl, &ow, &oh);
-            // A picture that has not changed is neither drawn nor presented: until the next
-            // logic frame is due the loop sleeps, waking early for input.
-            if (ran == 0 || !renderer.frame_if_changed(h.world->draw().list(), h.frame_view(), ow, oh)) {
-                const double due_ms = (dt - behind) * 1000;
-                SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(due_ms)));
-                continue;
-            }
-            SDL_RenderPresent(sdl);
-            if (!vsync) SDL_Delay(1);
+        SdlApp app(ww, wh);
+        if (!app.ok()) {
+            SDL_Quit();
+            return 1;
+        }
+        app.start(std::make_unique<DesktopDevice>(opt), opt, data_dir, hooks);
+        for (;;) {
+            SdlApp::Step s = app.step();
+            if (s == SdlApp::Step::ended) break;
+            // Idle: sleep until the next logic frame is due, waking early for input.
+            if (s == SdlApp::Step::idle) SDL_WaitEventTimeout(nullptr, app.ms_to_next_frame());
+            else if (!app.vsync()) SDL_Delay(1);
         }
     }
-    if (audio) SDL_CloseAudioDevice(audio);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(win);
     SDL_Quit();
     return 0;
 }

@@ -73,43 +73,14 @@ int Fonts::width(TTF_Font* f, std::string_view line) const {
 }
 
 std::vector<std::string> layout_lines(Fonts& fonts, TTF_Font* f, std::string_view text, double wrap_px) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('#', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view para = text.substr(start, end - start);
-        if (wrap_px <= 0 || fonts.width(f, para) <= wrap_px) {
-            out.emplace_back(para);
-        } else {
-            // Greedy: extend the line word by word while it fits.
-            std::string line;
-            std::size_t i = 0;
-            while (i < para.size()) {
-                std::size_t sp = para.find(' ', i);
-                if (sp == std::string_view::npos) sp = para.size();
-                std::string_view word = para.substr(i, sp - i);
-                std::string trial = line.empty() ? std::string(word) : line + ' ' + std::string(word);
-                if (!line.empty() && fonts.width(f, trial) > wrap_px) {
-                    out.push_back(line);
-                    line = std::string(word);
-                } else {
-                    line = std::move(trial);
-                }
-                i = sp + 1;
-            }
-            out.push_back(line);
-        }
-        start = end + 1;
-    }
-    return out;
+    return rt::layout_lines(text, wrap_px, [&](std::string_view line) { return static_cast<double>(fonts.width(f, line)); });
 }
 
 namespace {
 
 class TtfMetrics final : public rt::TextMetrics {
 public:
-    explicit TtfMetrics(Fonts& f) : fonts_(f) {}
+    TtfMetrics(Fonts& f, const rt::Assets& a) : fonts_(f), assets_(a) {}
     double width(rt::FontId id, std::string_view line) const override {
         TTF_Font* f = at(id);
         return f ? static_cast<double>(fonts_.width(f, line)) / kMeasureScale : 0;
@@ -121,20 +92,19 @@ public:
 
 private:
     TTF_Font* at(rt::FontId id) const {
-        const rt::FontInfo& fi = rt::font_info(id);
+        const rt::FontInfo& fi = assets_.font_info(id);
         return fonts_.font(fi.bold, fi.size * kMeasureScale);
     }
     Fonts& fonts_;
+    const rt::Assets& assets_;
 };
 
 }  // namespace
 
-const rt::TextMetrics* text_metrics() {
-    static std::unique_ptr<TtfMetrics> m = [] {
-        Fonts* f = Fonts::get();
-        return f ? std::make_unique<TtfMetrics>(*f) : nullptr;
-    }();
-    return m.get();
+std::unique_ptr<rt::TextMetrics> make_text_metrics(const rt::Assets& assets) {
+    Fonts* f = Fonts::get();
+    if (!f) return nullptr;
+    return std::make_unique<TtfMetrics>(*f, assets);
 }
 
 }  // namespace platform

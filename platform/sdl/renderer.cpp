@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/sdl/fonts.hpp"
-#include "runtime/assets.hpp"
 
 namespace platform {
 
@@ -78,12 +77,13 @@ void LastFrame::keep(const rt::DrawList& list, const FrameView& fv, int out_w, i
 
 // --- Renderer
 
-Renderer::Renderer(SDL_Renderer* r, SDL_Surface* soft_target)
+Renderer::Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target)
     : r_(r),
+      assets_(assets),
       soft_target_(soft_target),
       fonts_(Fonts::get()),
       shapes_(r, soft_target != nullptr),
-      atlases_(r, shapes_, soft_target != nullptr) {
+      atlases_(r, assets, shapes_, soft_target != nullptr) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) snap_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -162,7 +162,7 @@ std::optional<std::size_t> Renderer::last_cover(const rt::DrawList& list, double
         } else if (c.kind == rt::CmdKind::sprite_stretched) {
             l = std::min(c.x, c.x + c.w), r = std::max(c.x, c.x + c.w), t = std::min(c.y, c.y + c.h), b = std::max(c.y, c.y + c.h);
             if (l > x0 || t > y0 || r < x1 || b < y1) continue;
-            const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+            const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
             if (!image(c.sprite, c.frame, std::max(std::fabs(c.w) / si.width, std::fabs(c.h) / si.height)).opaque) continue;
         } else {
             continue;
@@ -189,7 +189,7 @@ void Renderer::release_unused() {
 // --- one function per command kind
 
 void Renderer::sprite(const rt::DrawList&, const rt::DrawCmd& c) {
-    const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+    const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
     const double sx = m_.sx(), sy = m_.sy();
     Image img = image(c.sprite, c.frame, std::max(std::fabs(c.xscale), std::fabs(c.yscale)));
     image_ex(img, sdl_colour(c.colour, c.alpha), m_.out_x(c.x), m_.out_y(c.y), -si.xorig * sx, -si.yorig * sy,
@@ -197,14 +197,14 @@ void Renderer::sprite(const rt::DrawList&, const rt::DrawCmd& c) {
 }
 
 void Renderer::sprite_stretched(const rt::DrawList&, const rt::DrawCmd& c) {
-    const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+    const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
     Image img = image(c.sprite, c.frame, std::max(std::fabs(c.w) / si.width, std::fabs(c.h) / si.height));
     image_ex(img, sdl_colour(c.colour, c.alpha), m_.out_x(c.x), m_.out_y(c.y), 0, 0, std::fabs(c.w) * m_.sx(),
              std::fabs(c.h) * m_.sy(), c.w < 0 ? -1 : 1, c.h < 0 ? -1 : 1, 0);
 }
 
 void Renderer::sprite_part(const rt::DrawList&, const rt::DrawCmd& c) {
-    const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+    const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
     Image img = image(c.sprite, c.frame, std::max(std::fabs(c.xscale), std::fabs(c.yscale)));
     // Only the part of the source that lies on the image is drawn. (The pieces of a panel are
     // not trimmed to what they show: their edges must land where they always did.)
@@ -283,7 +283,7 @@ void Renderer::circle(const rt::DrawList&, const rt::DrawCmd& c) {
 }
 
 void Renderer::text(const rt::DrawList& list, const rt::DrawCmd& c) {
-    const rt::FontInfo& fi = rt::font_info(c.font);
+    const rt::FontInfo& fi = assets_.font_info(c.font);
     // Enlarged text is set at a larger size rather than blown up; sizes go in half-octave
     // steps so that text growing frame by frame reuses a few fonts.
     double grow = 1, big = std::max(std::fabs(c.xscale), std::fabs(c.yscale));
@@ -308,7 +308,7 @@ void Renderer::particles(const rt::DrawList& list, const rt::DrawCmd& c) {
         need = std::max({need, static_cast<double>(std::fabs(q[i].xscale)), static_cast<double>(std::fabs(q[i].yscale))});
     Image img = shapes_.shape(c.shape);
     if (sprite) {
-        const rt::SpriteInfo& si = rt::sprite_info(c.sprite);
+        const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
         w = si.width, h = si.height, ox = si.xorig, oy = si.yorig;
         img = image(c.sprite, 0, need);
     }

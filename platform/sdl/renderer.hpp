@@ -39,7 +39,8 @@ class Renderer {
 public:
     // soft_target: the surface a software renderer draws into; textured quads are then drawn
     // into it directly, which is many times faster than SDL's own path for them.
-    explicit Renderer(SDL_Renderer* r, SDL_Surface* soft_target = nullptr);
+    // Sprites and fonts are looked up in `assets`, which must outlive the renderer.
+    Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target = nullptr);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -98,6 +99,7 @@ private:
     void set_blend(rt::Blend b);
 
     SDL_Renderer* r_;
+    const rt::Assets& assets_;
     SDL_Surface* soft_target_;
     SDL_Rect clip_{};  // where drawing lands, output pixels
     Fonts* fonts_;

@@ -23,6 +23,7 @@ struct Offscreen {
     Surface surface;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
+    const rt::Assets* assets = nullptr;
     ~Offscreen() { close(); }
     void close() {
         renderer.reset();
@@ -30,15 +31,16 @@ struct Offscreen {
         sdl = nullptr;
         surface.reset();
     }
-    bool open(int w, int h) {
-        if (surface && surface->w == w && surface->h == h) return true;
+    bool open(int w, int h, const rt::Assets& a) {
+        if (surface && surface->w == w && surface->h == h && assets == &a) return true;
         close();
         // No alpha channel: blending would leave the PNG slightly see-through.
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
         if (!surface) return false;
         sdl = SDL_CreateSoftwareRenderer(surface.get());
         if (!sdl) return false;
-        renderer = std::make_unique<Renderer>(sdl, surface.get());
+        renderer = std::make_unique<Renderer>(sdl, a, surface.get());
+        assets = &a;
         return true;
     }
 };
@@ -91,7 +93,7 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
 
 }  // namespace
 
-bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::string& file) {
+bool write_screenshot(const rt::DrawList& list, const rt::Assets& assets, const FrameView& fv, const std::string& file) {
     static Offscreen off;
     // The largest displays would need gigabytes for one shot (and more inside SDL, which does
     // not survive running out); above this many pixels the shot is taken smaller, same shape.
@@ -107,7 +109,7 @@ bool write_screenshot(const rt::DrawList& list, const FrameView& fv, const std::
                          fv.display_h, w, h);
         told = true;
     }
-    if (w <= 0 || h <= 0 || !off.open(w, h)) {
+    if (w <= 0 || h <= 0 || !off.open(w, h, assets)) {
         std::fprintf(stderr, "stillpoint: screenshot: %s\n", SDL_GetError());
         return false;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/app_state.hpp"
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
@@ -46,11 +47,6 @@ struct CoreWorld {
     std::unique_ptr<rt::World> world;
 
     explicit CoreWorld(int display_w = 1080, int display_h = 1920) {
-        static const bool sprites = [] {
-            rt::load_sprites(std::string(STILLPOINT_SOURCE_DIR) + "/assets/sprites");
-            return true;
-        }();
-        (void)sprites;
         static std::atomic<int> n{0};
         device.w = display_w;
         device.h = display_h;
@@ -61,7 +57,9 @@ struct CoreWorld {
         std::filesystem::create_directories(dir);
         store = std::make_unique<rt::IniStore>(dir);
         world = std::make_unique<rt::World>(rt::Services{&device, &mixer, ads.get(), &random, store.get()});
+        world->assets().load_sprites(std::string(STILLPOINT_SOURCE_DIR) + "/assets/sprites");
         app::install(*world);
+        app::test_world() = world.get();
     }
     ~CoreWorld() {
         world.reset();

@@ -1,12 +1,10 @@
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/binary.hpp"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -110,11 +108,6 @@ struct Parser {
 
 const Json kNull{};
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 }  // namespace
 
 Json Json::parse(const std::string& text) {
@@ -185,62 +178,18 @@ std::vector<const Json*> voices(const Json& state, const std::string& sound) {
     return out;
 }
 
-App::App() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("stillpoint-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
-
-App::~App() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void App::write_file(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-}
-
-std::string App::read_file(const std::string& name) const { return slurp(dir_ / name); }
-bool App::file_exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-
-Process run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    static std::atomic<int> counter{0};
-    const int k = counter++;
-    const auto out_path = dir / ("out-" + std::to_string(k) + ".txt");
-    const auto err_path = dir / ("err-" + std::to_string(k) + ".txt");
-    std::vector<std::string> all = {STILLPOINT_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr))
-            std::_Exit(126);
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Process p;
-    p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    p.out = slurp(out_path);
-    p.err = slurp(err_path);
-    return p;
+std::vector<std::string> App::args(const std::string& script) const {
+    std::vector<std::string> a = {"--headless", "--display", display, "--now", now, "--seed", seed,
+                                  "--os", os, "--data-dir", data_dir().string(), "--script", script};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
 }
 
 Result App::run(const std::string& script) const {
     static std::atomic<int> counter{0};
-    const auto script_path = dir_ / ("script-" + std::to_string(counter++) + ".txt");
-    std::ofstream(script_path) << script;
-
-    std::vector<std::string> args = {"--headless", "--display", display, "--now", now, "--seed", seed,
-                                     "--os", os, "--data-dir", dir_.string(), "--script", script_path.string()};
-    for (const auto& e : extra) args.push_back(e);
-
-    Process p = run_binary(args, dir_);
+    const std::string script_file = "script-" + std::to_string(counter++) + ".txt";
+    dir_.write(script_file, script);
+    support::Process p = support::run_binary(args((dir_ / script_file).string()), dir_.path());
     Result r;
     r.exit_code = p.exit_code;
     r.out = std::move(p.out);

@@ -77,8 +77,8 @@ struct WorldFixture {
     WorldFixture() {
         log().clear();
         g_marker = 0;
-        world.add_screen({scr_a, "scr_a", 960, 1440, {{"tst_first", 0, 0, 0}, {"tst_second", 10, 20, 5}}});
-        world.add_screen({scr_b, "scr_b", 960, 1440, {{"tst_first", 0, 0, 0}, {"tst_third", 0, 0, 0}}});
+        world.add_screen({scr_a, "scr_a", 960, 1440, {rt::place<tst_first>(0, 0, 0), rt::place<tst_second>(10, 20, 5)}});
+        world.add_screen({scr_b, "scr_b", 960, 1440, {rt::place<tst_first>(0, 0, 0), rt::place<tst_third>(0, 0, 0)}});
         world.add_screen({scr_empty, "scr_empty", 960, 1440, {}});
     }
     tst_probe* probe(const std::string& tag, double x = 0, double y = 0, double depth = 0) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/app_state.hpp"
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
@@ -51,12 +52,9 @@ public:
           ads_(rt::make_no_ads()),
           random_(7),
           world_(rt::Services{&device, &mixer_, ads_.get(), &random_, &store_}) {
-        static const bool loaded = [] {
-            rt::load_sprites(std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites");
-            return true;
-        }();
-        (void)loaded;
+        world_.assets().load_sprites(std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites");
         app::install(world_);
+        app::test_world() = &world_;
         world_.add_screen({kBare, "bare", 960, 1440, {}});
         world_.start(kBare);
     }
@@ -110,7 +108,7 @@ public:
     // Sprite commands of one sprite in the last frame.
     std::vector<const rt::DrawCmd*> sprites(std::string_view name) const {
         std::vector<const rt::DrawCmd*> out;
-        const rt::SpriteId id = rt::spr(name);
+        const rt::SpriteId id = app::test_assets().sprite(name);
         for (const rt::DrawCmd& c : list().cmds)
             if (c.sprite == id && (c.kind == rt::CmdKind::sprite || c.kind == rt::CmdKind::sprite_stretched))
                 out.push_back(&c);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace scenario {
 
 // A parsed JSON value.
@@ -51,38 +53,28 @@ bool has_text(const Json& texts, const std::string& s);
 // The playing voices of a sound in a state line.
 std::vector<const Json*> voices(const Json& state, const std::string& sound);
 
-struct Process {
-    int exit_code = -1;
-    std::string out, err;
-};
-// Runs the built binary with exactly these arguments; its output passes through files in dir.
-Process run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir);
-
 // A temporary data folder plus fixed flags; runs the app on scripts against that folder, so
 // several runs in a row see each other's stored files (relaunches).
 class App {
 public:
-    App();
-    ~App();
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
-
     std::string display = "1080x1920";
     std::string now = "2026-03-05T10:00:00";
     std::string seed = "7";
     std::string os = "android";
     std::vector<std::string> extra;  // more flags, e.g. "--offline"
 
-    const std::filesystem::path& data_dir() const { return dir_; }
+    const std::filesystem::path& data_dir() const { return dir_.path(); }
     // Writes a file into the data folder (e.g. a prepared data.ini).
-    void write_file(const std::string& name, const std::string& text) const;
-    std::string read_file(const std::string& name) const;  // "" when missing
-    bool file_exists(const std::string& name) const;
+    void write_file(const std::string& name, const std::string& text) const { dir_.write(name, text); }
+    std::string read_file(const std::string& name) const { return dir_.read(name); }  // "" when missing
+    bool file_exists(const std::string& name) const { return dir_.exists(name); }
 
+    // The command line of a headless run on this folder, with the script from `script`.
+    std::vector<std::string> args(const std::string& script) const;
     Result run(const std::string& script) const;
 
 private:
-    std::filesystem::path dir_;
+    support::TempDir dir_{"stillpoint-test"};
 };
 
 // Reads one value of an INI text the simple way (section/key), for assertions.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/app_state.hpp"
 #include "app/app.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
@@ -40,18 +41,15 @@ struct SessionWorld {
     std::unique_ptr<rt::World> world;
 
     explicit SessionWorld(rt::OsKind os = rt::OsKind::android) {
-        static const bool sprites = [] {
-            rt::load_sprites(std::string(STILLPOINT_SOURCE_DIR) + "/assets/sprites");
-            return true;
-        }();
-        (void)sprites;
         device.kind = os;
         dir = std::filesystem::temp_directory_path() /
               ("stillpoint_sessions_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         store = std::make_unique<rt::IniStore>(dir);
         world = std::make_unique<rt::World>(rt::Services{&device, &mixer, ads.get(), &random, store.get()});
+        world->assets().load_sprites(std::string(STILLPOINT_SOURCE_DIR) + "/assets/sprites");
         app::install(*world);
+        app::test_world() = world.get();
     }
     ~SessionWorld() {
         world.reset();

@@ -1,5 +1,7 @@
 // Fits a view of the screen to the display: never less than the 960 x 1440 canvas, the
 // display's aspect ratio, centred on the screen. Five frames later, the bottom inset.
+#pragma once
+
 #include <cmath>
 
 #include "app/core/draw_kit.hpp"
@@ -43,7 +45,7 @@ public:
         w.set_view({w.screen_width() / 2 - view_width / 2, w.screen_height() / 2 - view_height / 2,
                     std::floor(view_width), std::floor(view_height)});
         dev.set_surface_size(static_cast<int>(port_w), static_cast<int>(port_h));
-        GlobalState& g = G();
+        GlobalState& g = state(world());
         const rt::View& v = w.view();
         g.view_x = v.x;
         g.view_y = v.y;
@@ -54,7 +56,7 @@ public:
     }
 
     void on_timer(int slot) override {
-        if (slot == 0) G().h = G().banner_h * G().view_ratio;
+        if (slot == 0) state(world()).h = state(world()).banner_h * state(world()).view_ratio;
     }
 
     void on_draw(rt::Draw& d) override { draw_20(d); }
@@ -71,7 +73,5 @@ public:
         f.add("port_h", port_h);
     }
 };
-
-RT_REGISTER(cam_view_reset)
 
 }  // namespace app

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "scenario.hpp"
+#include "support/scenario.hpp"
 
 namespace {
 

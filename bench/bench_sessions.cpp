@@ -12,35 +12,35 @@
 #include "platform/sdl/renderer.hpp"
 
 #define STILLPOINT_SOURCE_DIR (std::filesystem::path(__FILE__).parent_path().parent_path().string())
-#include "tests/support/session_world.hpp"
+#include "tests/support/app_world.hpp"
 
 namespace {
 
-using sessions_test::SessionWorld;
+using support::AppWorld;
 constexpr double kBudgetMs = 1000.0 / 60;
 
 enum class Heavy { candle, white_light, all_chakras, reiki_rays };
 
 // A world on the screen, run until its effect is at its densest; the limit never runs out.
 struct Busy {
-    SessionWorld s;
+    AppWorld s;
     explicit Busy(Heavy h) {
-        app::G().med_time = 1e6;
+        s.g().med_time = 1e6;
         switch (h) {
             case Heavy::candle:
-                app::G().meditation = 2;
+                s.g().meditation = 2;
                 s.start(app::rm_meditation);
                 s.frames(300);
                 break;
             case Heavy::white_light:
                 // Steps every 5 s; at the root the beams live longest, so most are alive.
-                app::G().meditation = 1;
-                app::G().loop_time = 5;
+                s.g().meditation = 1;
+                s.g().loop_time = 5;
                 s.start(app::rm_meditation);
                 s.frames(6 * 300 + 600);
                 break;
             case Heavy::all_chakras:
-                app::G().med_all_chk = true;
+                s.g().med_all_chk = true;
                 s.start(app::rm_chakra_open);
                 s.frames(600);
                 break;
@@ -64,7 +64,7 @@ void BM_screen_frame(benchmark::State& state, Heavy h) {
     }
     const double ms = std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
     state.counters["pct_of_budget"] = 100 * ms / kBudgetMs;
-    state.counters["particles"] = app::G().part_sys ? static_cast<double>(app::G().part_sys->count()) : 0;
+    state.counters["particles"] = b.s.g().part_sys ? static_cast<double>(b.s.g().part_sys->count()) : 0;
     state.counters["instances"] = static_cast<double>(b.s.world->instances().size());
 }
 BENCHMARK_CAPTURE(BM_screen_frame, candle, Heavy::candle)->Unit(benchmark::kMicrosecond);

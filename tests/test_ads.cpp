@@ -6,21 +6,20 @@
 #include "app/core/global_state.hpp"
 #include "app/core/menu_buttons.hpp"
 #include "app/core/notices.hpp"
+#include "support/app_world.hpp"
 #include "support/scenario.hpp"
-#include "support/core_world.hpp"
 
 namespace {
 
 using scenario::App;
 using scenario::Json;
 
-// Main-menu buttons, in screen units.
-const char* kTapMeditation = "tap 480 490\n";
-const char* kTapOpenChakra = "tap 480 350\n";
+const std::string kTapMeditation = scenario::tap(scenario::main_menu::meditation);
+const std::string kTapOpenChakra = scenario::tap(scenario::main_menu::chakra_cleaning);
 
 // A data folder whose introduction flag is already off, so launches go to the main menu.
 struct Launched : App {
-    Launched() { write_file("rate.ini", "[help]\nshow=1\n"); }
+    Launched() { skip_intro(); }
 };
 
 const Json& g(const Json* state) { return (*state)["global"]; }
@@ -121,11 +120,11 @@ TEST(AdsSetup, WithoutAnAdNetworkTheLaunchStillRoutesAndTheInsetStaysZero) {
 
 // Mend: the gate's no-network notice holds `pause` only while its screen lasts.
 TEST(AdsGate, NoNetworkNoticeHoldsTheMenuUntilItIsLeft) {
-    core_test::CoreWorld cw;
+    support::AppWorld cw({.ads = true});
     cw.device.net = false;
     cw.start(app::rm_med_menu);
     cw.frames(2);
-    EXPECT_TRUE(app::G().pause);
+    EXPECT_TRUE(cw.g().pause);
     auto* n = cw.first<app::msg_no_internet>();
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->depth, -1000);
@@ -135,7 +134,7 @@ TEST(AdsGate, NoNetworkNoticeHoldsTheMenuUntilItIsLeft) {
     cw.back();
     cw.frames(1);
     EXPECT_EQ(cw.screen(), app::rm_main_menu);
-    EXPECT_FALSE(app::G().pause);
+    EXPECT_FALSE(cw.g().pause);
 }
 
 }  // namespace
@@ -156,7 +155,7 @@ TEST(AdsCounter, ReloadCheckAndBannerMeasurementByScreen) {
         {app::rm_main_menu, false, false},
     };
     for (const Case& c : cases) {
-        core_test::CoreWorld cw;
+        support::AppWorld cw({.ads = true});
         cw.ads->initialise();
         cw.ads->create_banner(0, true);
         if (c.loaded_before) {
@@ -169,10 +168,10 @@ TEST(AdsCounter, ReloadCheckAndBannerMeasurementByScreen) {
         cw.frames(240);
         EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before) << where;
         cw.frames(59);
-        EXPECT_EQ(app::G().banner_h, 0) << where;
+        EXPECT_EQ(cw.g().banner_h, 0) << where;
         cw.frames(1);
-        EXPECT_EQ(app::G().banner_h, c.measures ? 150 : 0) << where;
-        EXPECT_NEAR(app::G().h, app::G().banner_h * app::G().view_ratio, 1e-12) << where;
+        EXPECT_EQ(cw.g().banner_h, c.measures ? 150 : 0) << where;
+        EXPECT_NEAR(cw.g().h, cw.g().banner_h * cw.g().view_ratio, 1e-12) << where;
         cw.frames(180);
         // Without a check nothing was requested; a check that found none loaded has one now.
         EXPECT_EQ(cw.ads->interstitial_loaded(), c.loaded_before || c.measures) << where;
@@ -186,16 +185,16 @@ namespace {
 // Every notice, wherever its creator put it, dims the whole view to half, shows its panel at
 // twice its size at the centre of the screen and its two-line message over it.
 TEST(Notices, DimTheViewAndShowTheirMessageAtTheCentre) {
-    core_test::CoreWorld cw(1536, 2048);
+    support::AppWorld cw({.display_w = 1536, .display_h = 2048, .ads = true});
     cw.start(app::rm_help);
     cw.frames(1);
     cw.world->create<app::msg_no_internet>(100, 100, -1000);
     cw.world->create<app::msg_ads>(700, 1300, -1000);
     cw.world->create<app::msg_use_headphone>(0, 0, -1000);
     cw.frames(1);
-    const app::GlobalState& g = app::G();
+    const app::GlobalState& g = cw.g();
     const rt::DrawList& dl = cw.world->draw().list();
-    const rt::SpriteId dim = app::test_assets().sprite("spr_bg_1"), panel = app::test_assets().sprite("spr_msg");
+    const rt::SpriteId dim = cw.assets().sprite("spr_bg_1"), panel = cw.assets().sprite("spr_msg");
     for (const char* txt : {"No Internet!##Check and Restart", "Ads are Loading##Please Wait!",
                             "Use Headphones##for Better Results"}) {
         std::size_t i = 0;
@@ -219,7 +218,7 @@ TEST(Notices, DimTheViewAndShowTheirMessageAtTheCentre) {
         EXPECT_FLOAT_EQ(spr.alpha, 1);
         EXPECT_FLOAT_EQ(text.x, 480);
         EXPECT_FLOAT_EQ(text.y, 720);
-        EXPECT_EQ(app::test_assets().font_info(text.font).name, "fnt_24_cent_goth_b");
+        EXPECT_EQ(cw.assets().font_info(text.font).name, "fnt_24_cent_goth_b");
         EXPECT_EQ(text.halign, rt::HAlign::center);
         EXPECT_EQ(text.valign, rt::VAlign::middle);
         EXPECT_EQ(text.colour, rt::c_white);

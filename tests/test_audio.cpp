@@ -15,6 +15,7 @@
 #include "runtime/audio.hpp"
 #include "runtime/audio/decoder.hpp"
 #include "tests/support/wav.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +33,6 @@ std::vector<double> tone(int frames, const std::function<double(int)>& f) {
 
 class MixerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("stillpoint_audio_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Renders `frames` frames; returns the left channel.
     std::vector<float> run(int frames) {
         std::vector<float> st(static_cast<std::size_t>(frames) * 2);
@@ -50,7 +43,8 @@ protected:
     }
     void folder() { m.add_sound_folder(dir); }
 
-    fs::path dir;
+    support::TempDir tmp{"stillpoint-audio"};
+    const fs::path& dir = tmp.path();
     rt::Mixer m;
 };
 

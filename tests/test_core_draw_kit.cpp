@@ -10,6 +10,7 @@
 #include "app/core/draw_kit.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -23,12 +24,10 @@ struct KitDraw : rt::Draw {
 
 // A 100 x 100 sprite of known size (and an origin the kit must ignore).
 rt::SpriteId panel_sprite(rt::Assets& a) {
-    // One folder per process: ctest runs these tests side by side.
-    auto dir = std::filesystem::temp_directory_path() / ("stillpoint_kit_sprites_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "spr_kit_test.svg")
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"60\" data-origin=\"7 9\"></svg>";
-    a.load_sprites(dir);
+    const support::TempDir dir("stillpoint-kit-sprites");
+    dir.write("spr_kit_test.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"60\" data-origin=\"7 9\"></svg>");
+    a.load_sprites(dir.path());
     return a.sprite("spr_kit_test");
 }
 

@@ -115,7 +115,7 @@ TEST(CoreLaunch, DailyResetComparesTheDayOfTheMonthOnly) {
     for (const Case& c : cases) {
         App app;
         app.now = c.now;
-        app.write_file("rate.ini", "[help]\nshow=1\n");
+        app.skip_intro();
         app.write_file("data.ini", data);
         auto r = app.run("frames 1\nstate\n");
         const Json& g = last_state(r)["global"];
@@ -139,7 +139,7 @@ TEST(CoreLaunch, DailyResetComparesTheDayOfTheMonthOnly) {
 
 TEST(CoreLaunch, OutsideValuesLoadAsDefaultsAndTheirFileKeepsEverythingElse) {
     App app;
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     app.write_file("data.ini",
                    "[time]\nday=4\nloop=-30\nmed=abc\n[vol]\nvol_mus=3\nvol_bell=-1\nvol_voice=inf\n"
                    "[music]\nmusic=12\n[bell]\nbell=7\n[quiz]\nquiz=9\n[try]\ntry=8\n[mine]\nnote=keep me\n");
@@ -167,7 +167,7 @@ TEST(CoreLaunch, OutsideValuesLoadAsDefaultsAndTheirFileKeepsEverythingElse) {
 
 TEST(CoreLaunch, LoadingTextAndTheLaunchScreenStayWithoutANetwork) {
     App app;
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     app.extra = {"--offline"};
     auto r = app.run("frames 10\ntexts\nstate\nframes 600\nstate\ntexts\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -201,8 +201,7 @@ TEST(CoreLaunch, LoadingTextAndTheLaunchScreenStayWithoutANetwork) {
     const Json* back = scenario::instance(s1, "backspace");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE((*back)["visible"].flag());
-    const std::string tap_back =
-        "tap " + std::to_string((*back)["x"].num()) + " " + std::to_string((*back)["y"].num()) + "\n";
+    const std::string tap_back = scenario::tap({(*back)["x"].num(), (*back)["y"].num()});
     r = app.run("frames 200\nkey back\nframes 2\n");
     EXPECT_TRUE(r.ended());
     r = app.run("frames 200\n" + tap_back + "frames 2\n");

@@ -10,21 +10,24 @@
 #include "app/core/menu_buttons.hpp"
 #include "app/core/navigation.hpp"
 #include "app/core/screens.hpp"
+#include "support/app_world.hpp"
 #include "support/wav.hpp"
-#include "support/core_world.hpp"
 
 namespace {
 
 using namespace app;
-using core_test::CoreWorld;
+using support::AppWorld;
 
-rt::Instance* find(CoreWorld& cw, std::string_view object) {
+// The menus as the app shows them, with the simulated ad network.
+const support::Setup kCore{.ads = true};
+
+rt::Instance* find(AppWorld& cw, std::string_view object) {
     for (const auto& in : cw.world->instances())
         if (in->alive() && in->object_name() == object) return in.get();
     return nullptr;
 }
 
-void tap_object(CoreWorld& cw, std::string_view object) {
+void tap_object(AppWorld& cw, std::string_view object) {
     rt::Instance* in = find(cw, object);
     ASSERT_NE(in, nullptr) << object;
     cw.tap(in->x, in->y);
@@ -55,7 +58,7 @@ TEST(CoreBack, TableFromEveryScreen) {
         {rm_settings, rm_main_menu},
     };
     for (const Case& c : cases) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.write_file("data.ini", "[msg]\nshow=1\n");
         cw.start(c.from);
         const std::string name(cw.world->screen_name(c.from));
@@ -74,7 +77,7 @@ TEST(CoreBack, TableFromEveryScreen) {
 }
 
 TEST(CoreBack, TouchAndKeyInOneFrameGiveOneAction) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_meditation);
     cw.frames(2);
     auto* b = cw.first<backspace>();
@@ -89,12 +92,12 @@ TEST(CoreBack, TouchAndKeyInOneFrameGiveOneAction) {
 }
 
 TEST(CoreBack, SettingsReturnsToTheScreenItWasOpenedFrom) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_meditation);
     cw.frames(2);
     tap_object(cw, "setting");
     ASSERT_EQ(cw.screen(), rm_settings);
-    EXPECT_EQ(G().pre_room, rm_meditation);
+    EXPECT_EQ(cw.g().pre_room, rm_meditation);
     cw.frames(5);
     cw.back();
     cw.frames(1);
@@ -102,17 +105,17 @@ TEST(CoreBack, SettingsReturnsToTheScreenItWasOpenedFrom) {
 }
 
 TEST(CoreBack, ScoreBoardOverlayClosesBeforeLeaving) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.write_file("data.ini", "[msg]\nshow=1\n");
     cw.start(rm_int_record);
     cw.frames(2);
-    G().pause = true;
-    G()._reset = true;
+    cw.g().pause = true;
+    cw.g()._reset = true;
     cw.back();
     cw.frames(1);
     EXPECT_EQ(cw.screen(), rm_int_record);
-    EXPECT_FALSE(G().pause);
-    EXPECT_FALSE(G()._reset);
+    EXPECT_FALSE(cw.g().pause);
+    EXPECT_FALSE(cw.g()._reset);
     cw.back();
     cw.frames(1);
     EXPECT_EQ(cw.screen(), rm_main_menu);
@@ -139,14 +142,14 @@ TEST(CoreMenus, EveryButtonOpensItsScreenAndBackReturns) {
         {rm_chakra_open_menu, "setting", rm_settings, rm_chakra_open_menu},
     };
     for (const Case& c : cases) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.write_file("data.ini", "[msg]\nshow=1\n");
         cw.start(c.menu);
         cw.frames(2);
         tap_object(cw, c.button);
         EXPECT_EQ(cw.screen(), c.opens) << c.button;
         cw.frames(10);
-        G().pause = false;  // whatever overlay the opened screen shows first
+        cw.g().pause = false;  // whatever overlay the opened screen shows first
         cw.back();
         cw.frames(1);
         EXPECT_EQ(cw.screen(), c.back_to) << c.button;
@@ -156,12 +159,12 @@ TEST(CoreMenus, EveryButtonOpensItsScreenAndBackReturns) {
 TEST(CoreMenus, MeditationButtonsChooseTheMode) {
     const char* buttons[] = {"btn_med_white_light", "btn_med_candle", "btn_med_simple"};
     for (int mode = 1; mode <= 3; ++mode) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.start(rm_med_menu);
         cw.frames(2);
         tap_object(cw, buttons[mode - 1]);
         EXPECT_EQ(cw.screen(), rm_meditation);
-        EXPECT_EQ(G().meditation, mode);
+        EXPECT_EQ(cw.g().meditation, mode);
     }
 }
 
@@ -171,18 +174,18 @@ TEST(CoreMenus, ChakraButtonsAndTheirLabels) {
     const char* names[] = {"Root", "Sacral", "Solar", "Heart", "Throat", "Third Eye", "Crown"};
     const char* sanskrit[] = {"Muladhar", "Svadhishthana", "Manipura", "Anahata", "Vishuddha", "Ajna", "Sahasrara"};
     for (int k = 1; k <= 7; ++k) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.start(rm_chakra_open_menu);
         cw.frames(2);
         auto* b = dynamic_cast<chakra_button*>(find(cw, buttons[k - 1]));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->txt, names[k - 1]);
         EXPECT_EQ(b->txt2, sanskrit[k - 1]);
-        G().pause = true;  // chakra buttons do not wait for it
+        cw.g().pause = true;  // chakra buttons do not wait for it
         cw.tap(b->x, b->y);
         EXPECT_EQ(cw.screen(), rm_chakra_open) << buttons[k - 1];
-        EXPECT_EQ(G().chakra, k);
-        EXPECT_FALSE(G().med_all_chk);
+        EXPECT_EQ(cw.g().chakra, k);
+        EXPECT_FALSE(cw.g().med_all_chk);
     }
 }
 
@@ -199,28 +202,28 @@ TEST(CoreMenus, PauseStopsOnlyTheButtonsThatHonourIt) {
         {rm_med_menu, "btn_clean_all_chk", false, rm_chakra_open},
     };
     for (const Case& c : cases) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.start(c.menu);
         cw.frames(2);
-        G().pause = true;
+        cw.g().pause = true;
         tap_object(cw, c.button);
         EXPECT_EQ(cw.screen(), c.waits ? c.menu : c.opens) << c.button;
         if (!c.waits) {
-            EXPECT_TRUE(G().med_all_chk);
+            EXPECT_TRUE(cw.g().med_all_chk);
             continue;
         }
-        G().pause = false;
+        cw.g().pause = false;
         tap_object(cw, c.button);
         EXPECT_EQ(cw.screen(), c.opens) << c.button;
     }
 }
 
 TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_main_menu);
     cw.frames(2);
     const rt::DrawList& dl = cw.world->draw().list();
-    const rt::SpriteId panel = app::test_assets().sprite("spr_btn_mm");
+    const rt::SpriteId panel = cw.assets().sprite("spr_btn_mm");
     int panels = 0;
     for (const rt::DrawCmd& c : dl.cmds) {
         if (c.kind == rt::CmdKind::sprite_stretched && c.sprite == panel) {
@@ -235,7 +238,7 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Open & Clean Chakra") {
             EXPECT_EQ(c.colour, rt::c_lime);
-            EXPECT_EQ(app::test_assets().font_info(c.font).name, "fnt_30_cent_goth_b");
+            EXPECT_EQ(cw.assets().font_info(c.font).name, "fnt_30_cent_goth_b");
         }
         if (c.kind == rt::CmdKind::text && dl.texts[c.text] == "Intuition Test") {
             EXPECT_EQ(c.colour, (rt::Colour{255, 100, 255}));
@@ -250,7 +253,7 @@ TEST(CoreMenus, CaptionsDrawOnTheStretchedPanel) {
 // Each chakra button draws its two names outlined, left-aligned beside its symbol: the English
 // name large and bold above, the Sanskrit one in the light face below.
 TEST(CoreMenus, ChakraButtonsDrawTwoOutlinedCaptionLines) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_chakra_open_menu);
     cw.frames(2);
     auto* b = dynamic_cast<chakra_button*>(find(cw, "btn_06indigo"));
@@ -272,7 +275,7 @@ TEST(CoreMenus, ChakraButtonsDrawTwoOutlinedCaptionLines) {
             EXPECT_NEAR(std::abs(c.x - (b->x + 84)), off, 1e-4) << l.text << " copy " << i;
             EXPECT_NEAR(std::abs(c.y - (b->y + l.dy)), off, 1e-4) << l.text << " copy " << i;
             EXPECT_EQ(c.colour, i < 4 ? rt::c_black : rt::c_white) << l.text << " copy " << i;
-            EXPECT_EQ(app::test_assets().font_info(c.font).name, l.font) << l.text;
+            EXPECT_EQ(cw.assets().font_info(c.font).name, l.font) << l.text;
             EXPECT_EQ(c.halign, rt::HAlign::left) << l.text;
             EXPECT_EQ(c.valign, rt::VAlign::middle) << l.text;
         }
@@ -286,19 +289,19 @@ TEST(CoreChakraExit, ReturnsByTheSessionKindAndFadesTheMusic) {
         bool all;
     } cases[] = {{rm_chakra_open_menu, "btn_04green", false}, {rm_med_menu, "btn_clean_all_chk", true}};
     for (const Case& c : cases) {
-        CoreWorld cw;
-        G().med_all_chk = true;  // the clean-all button clears it when created
-        if (!c.all) G().med_all_chk = false;
+        AppWorld cw(kCore);
+        cw.g().med_all_chk = true;  // the clean-all button clears it when created
+        if (!c.all) cw.g().med_all_chk = false;
         cw.start(c.menu);
         cw.frames(2);
-        EXPECT_FALSE(G().med_all_chk);
+        EXPECT_FALSE(cw.g().med_all_chk);
         tap_object(cw, c.button);
         ASSERT_EQ(cw.screen(), rm_chakra_open);
-        EXPECT_EQ(G().med_all_chk, c.all);
+        EXPECT_EQ(cw.g().med_all_chk, c.all);
         cw.frames(200);
-        const std::string music = G().music;
+        const std::string music = cw.g().music;
         fixture::write_wav(cw.dir / (music + ".wav"), std::vector<double>(4800, 0.1));
-        cw.mixer.add_sound_folder(cw.dir);
+        cw.mixer.add_sound_folder(cw.dir.path());
         cw.mixer.play(music, true);
         cw.mixer.set_gain(music, 1);
         cw.back();
@@ -313,12 +316,12 @@ TEST(CoreChakraExit, ReturnsByTheSessionKindAndFadesTheMusic) {
 }
 
 TEST(CoreChakraExit, FadesTheMusicOverThreeSeconds) {
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_chakra_open);
     cw.frames(2);
-    const std::string music = G().music;
+    const std::string music = cw.g().music;
     fixture::write_wav(cw.dir / (music + ".wav"), std::vector<double>(4800, 0.1));
-    cw.mixer.add_sound_folder(cw.dir);
+    cw.mixer.add_sound_folder(cw.dir.path());
     cw.mixer.play(music, true);
     cw.mixer.set_gain(music, 1);
     // The exit on its own, before the next screen's objects touch the music.
@@ -332,7 +335,7 @@ TEST(CoreChakraExit, FadesTheMusicOverThreeSeconds) {
 
 TEST(CoreFade, BottomControlsFadeOnPracticeScreensOnly) {
     for (rt::ScreenId s : {rm_chakra_open, rm_meditation, rm_reiki_14_pt, rm_reiki_24_pt, rm_breathing}) {
-        CoreWorld cw;
+        AppWorld cw(kCore);
         cw.start(s);
         auto* b = cw.first<backspace>();
         auto* st = cw.first<setting>();
@@ -352,12 +355,12 @@ TEST(CoreFade, BottomControlsFadeOnPracticeScreensOnly) {
         EXPECT_EQ(b->image_alpha, 1);
         cw.frames(100);
         // Faded, it still answers.
-        const rt::ScreenId parent = backspace::parent(s, G().pre_room);
+        const rt::ScreenId parent = backspace::parent(s, cw.g().pre_room);
         cw.tap(b->x, b->y);
         cw.frames(2);
         EXPECT_EQ(cw.screen(), s == rm_chakra_open ? rm_chakra_open_menu : parent);
     }
-    CoreWorld cw;
+    AppWorld cw(kCore);
     cw.start(rm_med_menu);
     cw.frames(600);
     EXPECT_EQ(cw.first<backspace>()->image_alpha, 1);
@@ -365,24 +368,24 @@ TEST(CoreFade, BottomControlsFadeOnPracticeScreensOnly) {
 }
 
 TEST(CoreSetting, RoundsTheMeditationTimeDown) {
-    CoreWorld cw;
-    G().med_time = 21.7;
+    AppWorld cw(kCore);
+    cw.g().med_time = 21.7;
     cw.start(rm_med_menu);
-    EXPECT_EQ(G().med_time, 21);
+    EXPECT_EQ(cw.g().med_time, 21);
     EXPECT_EQ(cw.first<setting>()->room_go, rm_settings);
 }
 
 TEST(CoreView, InsetFollowsTheBannerFiveFramesAfterEachScreenStarts) {
-    CoreWorld cw;
-    G().h = 7;
-    G().banner_h = 100;
+    AppWorld cw(kCore);
+    cw.g().h = 7;
+    cw.g().banner_h = 100;
     cw.start(rm_main_menu);
     cw.frames(4);
-    EXPECT_EQ(G().h, 7);
+    EXPECT_EQ(cw.g().h, 7);
     cw.frames(1);
-    EXPECT_NEAR(G().h, 100 * G().view_ratio, 1e-12);
+    EXPECT_NEAR(cw.g().h, 100 * cw.g().view_ratio, 1e-12);
     auto* b = cw.first<backspace>();
-    EXPECT_NEAR(b->y, G().view_y + G().view_h - 64 - G().h, 1e-9);
+    EXPECT_NEAR(b->y, cw.g().view_y + cw.g().view_h - 64 - cw.g().h, 1e-9);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 #include "app/core/global_state.hpp"
 #include "app/core/settings_store.hpp"
-#include "support/app_state.hpp"
+#include "support/app_world.hpp"
 #include "support/scenario.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -39,22 +40,11 @@ TEST(CoreStore, RangeRules) {
 
 class CoreStoreFiles : public ::testing::Test {
 protected:
-    StateWorld sw;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("stillpoint_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    void put(const char* name, const char* text) { std::ofstream(dir / name, std::ios::binary) << text; }
-    std::string get(const char* name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    support::StateWorld sw;
+    support::TempDir tmp{"stillpoint-store"};
+    const std::filesystem::path& dir = tmp.path();
+    void put(const char* name, const char* text) { tmp.write(name, text); }
+    std::string get(const char* name) { return tmp.read(name); }
 };
 
 TEST_F(CoreStoreFiles, MissingFileReadsDefaultsAndIsNotCreated) {
@@ -109,8 +99,8 @@ TEST_F(CoreStoreFiles, MonthWrittenAsTextReadsBackAsTheNumber) {
 }
 
 TEST_F(CoreStoreFiles, CountersRoundTripUnderTheirOwnKeys) {
-    G() = GlobalState{};
-    GlobalState& g = G();
+    sw.g() = GlobalState{};
+    GlobalState& g = sw.g();
     g.int_score = 9;
     g.score3 = 4;
     g.td_score7 = 2;
@@ -119,25 +109,25 @@ TEST_F(CoreStoreFiles, CountersRoundTripUnderTheirOwnKeys) {
     rt::IniStore ini(dir);
     {
         SettingsStore s(ini, keys::data_ini);
-        write_counters(G(), s);
+        write_counters(sw.g(), s);
     }
     const std::string text = get("data.ini");
     EXPECT_EQ(scenario::ini_value(text, "score", "scr3"), "4");
     EXPECT_EQ(scenario::ini_value(text, "score", "td_scr7"), "2");
     EXPECT_EQ(scenario::ini_value(text, "try", "td_try1"), "5");
-    G() = GlobalState{};
+    sw.g() = GlobalState{};
     SettingsStore s(ini, keys::data_ini);
-    read_counters(G(), s);
-    EXPECT_EQ(G().int_score, 9);
-    EXPECT_EQ(G().score3, 4);
-    EXPECT_EQ(G().td_score7, 2);
-    EXPECT_EQ(G().int_try, 20);
-    EXPECT_EQ(G().td_try1, 5);
-    EXPECT_EQ(G().try1, 0);
+    read_counters(sw.g(), s);
+    EXPECT_EQ(sw.g().int_score, 9);
+    EXPECT_EQ(sw.g().score3, 4);
+    EXPECT_EQ(sw.g().td_score7, 2);
+    EXPECT_EQ(sw.g().int_try, 20);
+    EXPECT_EQ(sw.g().td_try1, 5);
+    EXPECT_EQ(sw.g().try1, 0);
 }
 
 TEST(CoreSounds, ResolveSoundsTables) {
-    StateWorld sw;
+    support::StateWorld sw;
     struct Case {
         double music_select, bell_select;
         const char *music, *bell;
@@ -148,21 +138,21 @@ TEST(CoreSounds, ResolveSoundsTables) {
         {2, 19, "snd_mus_02", "snd_bell_19_09"},    {9, 20, "snd_mus_09", "snd_bell_20_08"},
     };
     for (const Case& c : cases) {
-        G().music_select = c.music_select;
-        G().bell_select = c.bell_select;
-        resolve_sounds(G());
-        EXPECT_EQ(G().music, c.music);
-        EXPECT_EQ(G().bell, c.bell);
+        sw.g().music_select = c.music_select;
+        sw.g().bell_select = c.bell_select;
+        resolve_sounds(sw.g());
+        EXPECT_EQ(sw.g().music, c.music);
+        EXPECT_EQ(sw.g().bell, c.bell);
     }
     // Outside the tables nothing changes.
     for (double bad : {0.0, 11.0, 21.0, 2.5, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-        G().music = "snd_mus_04";
-        G().bell = "snd_bell_04";
-        G().music_select = bad;
-        G().bell_select = bad == 11 ? 21 : bad;
-        resolve_sounds(G());
-        EXPECT_EQ(G().music, "snd_mus_04") << bad;
-        EXPECT_EQ(G().bell, "snd_bell_04") << bad;
+        sw.g().music = "snd_mus_04";
+        sw.g().bell = "snd_bell_04";
+        sw.g().music_select = bad;
+        sw.g().bell_select = bad == 11 ? 21 : bad;
+        resolve_sounds(sw.g());
+        EXPECT_EQ(sw.g().music, "snd_mus_04") << bad;
+        EXPECT_EQ(sw.g().bell, "snd_bell_04") << bad;
     }
 }
 

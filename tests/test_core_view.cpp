@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/menu_buttons.hpp"
-#include "support/core_world.hpp"
+#include "support/app_world.hpp"
 
 #include "support/scenario.hpp"
 
@@ -54,7 +54,7 @@ TEST(CoreView, BottomControlsSitAboveTheBanner) {
     for (const char* display : {"1080x1920", "1536x2048"}) {
         App app;
         app.display = display;
-        app.write_file("rate.ini", "[help]\nshow=1\n");
+        app.skip_intro();
         auto r = app.run(scenario::to_main_menu() + "frames 10\nstate\n");
         const Json& s = *r.states().back();
         ASSERT_EQ(s["screen"].str(), "rm_main_menu");
@@ -89,11 +89,11 @@ TEST(CoreView, MenuButtonsFitAboveTheBannerOnEveryDisplay) {
     } menus[] = {{app::rm_main_menu, 48}, {app::rm_med_menu, 0}, {app::rm_chakra_open_menu, 176}};
     for (auto [dw, dh] : {std::pair{1080, 1920}, {1536, 2048}, {1440, 1440}, {640, 960}}) {
         for (const Menu& m : menus) {
-            core_test::CoreWorld cw(dw, dh);
-            app::G().banner_h = std::round(dw * 50.0 / 360);
+            support::AppWorld cw({.display_w = dw, .display_h = dh, .ads = true});
+            cw.g().banner_h = std::round(dw * 50.0 / 360);
             cw.start(m.screen);
             cw.frames(7);
-            const app::GlobalState& g = app::G();
+            const app::GlobalState& g = cw.g();
             ASSERT_GT(g.h, 0);
             const double top = g.view_y, bottom = g.view_y + g.view_h - g.h - m.reserve;
             std::vector<std::pair<double, double>> spans;
@@ -120,7 +120,7 @@ namespace {
 
 // A screen that does not fit its view first would lay its objects out for a stale view.
 TEST(CoreScreens, EveryScreenFitsTheViewFirst) {
-    core_test::CoreWorld cw;
+    support::AppWorld cw({.ads = true});
     for (rt::ScreenId s = 0; s < app::screen_count; ++s) {
         const rt::Screen& def = cw.world->screen_def(s);
         SCOPED_TRACE(def.name);

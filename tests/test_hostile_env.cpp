@@ -36,7 +36,7 @@ TEST(HostileData, KeysRepeatedThousandsOfTimesAreRewrittenAsOneLine) {
     for (int i = 0; i < 20000; ++i) data += "td_score=1\n";
     data += "[msg]\nshow=1\n";
     app.write_file("data.ini", data);
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     auto r = app.run(scenario::to_main_menu() + "state\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const auto& g = (*r.states().back())["global"];
@@ -139,7 +139,7 @@ TEST(HostileDisplay, ExtremeDisplaysRunAndAreShot) {
     for (const Case& c : cases) {
         App app;
         app.display = c.display;
-        app.write_file("rate.ini", "[help]\nshow=1\n");
+        app.skip_intro();
         const fs::path shot = app.data_dir() / "shot.png";
         auto r = app.run(scenario::to_main_menu() + "screenshot " + shot.string() + "\nstate\n");
         ASSERT_EQ(r.exit_code, 0) << c.display << ": " << r.err;
@@ -151,10 +151,11 @@ TEST(HostileDisplay, ExtremeDisplaysRunAndAreShot) {
 
 TEST(HostileEnv, BackWhileAnInterstitialCoversTheAppDoesNotReachTheApp) {
     App app;
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     // A minute on the main menu, then the meditation menu's gate shows an ad after its notice.
-    auto r = app.run(scenario::to_main_menu() + "frames 3720\ntap 480 490\nframes 90\nstate\nkey back\nframes 3\nstate\n" +
-                     "tap 480 720\nkey back\nframes 3\nstate\n");
+    auto r = app.run(scenario::to_main_menu() + "frames 3720\n" + scenario::tap(scenario::main_menu::meditation) +
+                     "frames 90\nstate\nkey back\nframes 3\nstate\n" +
+                     "tap 480 720\nkey back\nframes 3\nstate\n");  // a tap anywhere closes the card
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto s = r.states();
     ASSERT_EQ(s.size(), 3u);
@@ -166,7 +167,7 @@ TEST(HostileEnv, BackWhileAnInterstitialCoversTheAppDoesNotReachTheApp) {
 
 TEST(HostileEnv, DesktopWithoutADisplaySaysSoAndStops) {
     App app;  // its folder; a short limit, so that a window drawn nowhere would end by itself
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     app.write_file("data.ini", "[time]\nmed=1\n");
     const support::Process p = support::run_binary({"--data-dir", app.data_dir().string()}, app.data_dir(),
                                                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});

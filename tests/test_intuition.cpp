@@ -5,7 +5,9 @@
 #include <random>
 #include <set>
 
+#include "app/intuition/intuition.hpp"
 #include "support/intuition.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
@@ -767,3 +769,59 @@ TEST(Intuition, APressedThiefCarStopsAllCarsAndCommitsOnALaterRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Box {
+    double l, t, r, b;
+    bool overlaps(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+};
+
+// Where a sprite command lands, from its sprite's size and origin.
+Box box_of(const rt::Assets& a, const rt::DrawCmd& c) {
+    const rt::SpriteInfo& si = a.sprite_info(c.sprite);
+    switch (c.kind) {
+        case rt::CmdKind::sprite_stretched: return {c.x, c.y, c.x + c.w, c.y + c.h};
+        case rt::CmdKind::sprite_part: return {c.x, c.y, c.x + c.sw * c.xscale, c.y + c.sh * c.yscale};
+        default: {
+            const double l = c.x - si.xorig * c.xscale, t = c.y - si.yorig * c.yscale;
+            return {l, t, l + si.width * c.xscale, t + si.height * c.yscale};
+        }
+    }
+}
+
+}  // namespace
+
+// The CORRECT/WRONG mark, at its final size, leaves every answer of the kinds whose answers lie
+// in the play panel uncovered.
+TEST(AnswerMark, LeavesTheAnswersUncovered) {
+    for (int kind : {3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(kQuestions[kind]);
+        support::AppWorld s;
+        s.g().quiz_type = kind;
+        s.start(app::rm_intuition);
+        s.frames(intu::kFirstQuestion + 90);  // the cards have turned their faces by then
+        app::int_quiz* q = app::quiz_ctl(*s.world);
+        ASSERT_NE(q, nullptr);
+        q->_draw_tic = 2;
+        s.first<app::tic>()->timer[0] = 1;
+        s.frames(20);
+        ASSERT_NEAR(s.first<app::tic>()->_size, 1.2, 1e-9);
+
+        rt::Assets& a = s.assets();
+        const rt::SpriteId mark = a.sprite("spr_tic");
+        const std::set<rt::SpriteId> not_answers = {mark, a.sprite("spr_700"), a.sprite("spr_plus_1")};
+        const Box panel{q->x - q->_ww / 2, q->y + 544 - 296, q->x + q->_ww / 2, q->y + 544 + 296};
+        std::vector<Box> marks, answers;
+        for (const rt::DrawCmd& c : s.world->draw().list().cmds) {
+            if (c.kind == rt::CmdKind::text || c.kind == rt::CmdKind::particles || c.sprite == rt::kNoSprite) continue;
+            const Box b = box_of(a, c);
+            if (c.sprite == mark) marks.push_back(b);
+            else if (!not_answers.count(c.sprite) && panel.overlaps(b) && b.r - b.l < q->_ww / 2) answers.push_back(b);
+        }
+        ASSERT_FALSE(marks.empty());
+        EXPECT_FALSE(answers.empty());
+        for (const Box& m : marks)
+            for (const Box& b : answers) EXPECT_FALSE(m.overlaps(b)) << b.l << "," << b.t << " " << b.r << "," << b.b;
+    }
+}

@@ -13,10 +13,21 @@ namespace {
 using scenario::App;
 using scenario::ini_value;
 using scenario::instance;
+using scenario::launch;
+using scenario::tap;
 
 // No banner: the inset stays 0, so the introduction's centre is (480, 720) at 1080 x 1920 and
 // the store buttons sit at y 1508.67.
 void no_ads(App& app) { app.extra = {"--ads", "none"}; }
+
+// Where the introduction answers: the page's right and left halves turn it, the label below
+// toggles the stored flag, the button at the bottom opens the store.
+constexpr scenario::Pos kNextPage{700, 720}, kPreviousPage{200, 720}, kDontShow{480, 1200}, kStoreButton{480, 1508};
+// Without a banner the main menu's help control sits at the bottom edge.
+constexpr scenario::Pos kHelp{832, 1508};
+// The prompts' choices, in the band under the panel: Rate Now or Check Now right, Done left.
+constexpr scenario::Pos kRightChoice{580, 872}, kLeftChoice{380, 872};
+const std::string kToCredits = tap(scenario::main_menu::contact) + "frames 2\n";
 
 std::string rate_ini(int count, const char* update, int month, int help) {
     return "[rate]\ncount=" + std::to_string(count) + "\n[update]\nupdate=" + update +
@@ -75,9 +86,9 @@ TEST(Introduction, EveryPageHasItsHeadingColourAndButtonsAndTurningWraps) {
     };
     App app;
     no_ads(app);
-    std::string script = "frames 190\nstate\ntexts\n";
-    for (int i = 0; i < 12; ++i) script += "tap 700 720\nframes 1\nstate\ntexts\n";  // 2..12, then 1
-    script += "tap 200 720\nframes 1\nstate\ntap 480 720\nframes 1\nstate\n";       // 12, then 11
+    std::string script = launch() + "state\ntexts\n";
+    for (int i = 0; i < 12; ++i) script += tap(kNextPage) + "frames 1\nstate\ntexts\n";  // 2..12, then 1
+    script += tap(kPreviousPage) + "frames 1\nstate\ntap 480 720\nframes 1\nstate\n";  // 12, then 11
     auto r = app.run(script);
     auto s = r.states();
     auto t = r.texts();
@@ -125,9 +136,9 @@ TEST(Introduction, ShortcutsLeadOnlyFromTheirPages) {
         SCOPED_TRACE(std::to_string(c.left_taps) + " " + std::to_string(c.dy));
         App app;
         no_ads(app);
-        std::string script = "frames 190\n";
-        for (int i = 0; i < c.left_taps; ++i) script += "tap 200 720\n";
-        script += "tap 600 " + std::to_string(720 + c.dy) + "\nframes 2\nstate\n";
+        std::string script = launch();
+        for (int i = 0; i < c.left_taps; ++i) script += tap(kPreviousPage);
+        script += tap({600, 720.0 + c.dy}) + "frames 2\nstate\n";
         auto r = app.run(script);
         ASSERT_EQ(r.states().size(), 1u) << r.err;
         EXPECT_EQ((*r.states()[0])["screen"].str(), c.screen);
@@ -138,14 +149,14 @@ TEST(Introduction, ShortcutsLeadOnlyFromTheirPages) {
 TEST(Introduction, DontShowTogglesTheStoredFlagAcrossLaunches) {
     App app;
     no_ads(app);
-    auto r = app.run("frames 190\ntap 480 1200\nframes 2\nstate\n");
+    auto r = app.run(launch() + tap(kDontShow) + "frames 2\nstate\n");
     ASSERT_EQ(r.states().size(), 1u) << r.err;
     EXPECT_EQ((*r.states()[0])["screen"].str(), "rm_main_menu");
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "help", "show"), "1");
 
     // Next launch skips the introduction; the help control opens it without the label, and
     // the label's place switches the flag back on.
-    r = app.run("frames 190\nstate\ntap 832 1508\nframes 2\nstate\ntexts\ntap 480 1200\nframes 2\nstate\n");
+    r = app.run(launch() + "state\n" + tap(kHelp) + "frames 2\nstate\ntexts\n" + tap(kDontShow) + "frames 2\nstate\n");
     auto s = r.states();
     ASSERT_EQ(s.size(), 3u) << r.err;
     EXPECT_EQ((*s[0])["screen"].str(), "rm_main_menu");
@@ -154,7 +165,7 @@ TEST(Introduction, DontShowTogglesTheStoredFlagAcrossLaunches) {
     EXPECT_EQ((*s[2])["screen"].str(), "rm_main_menu");
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "help", "show"), "0");
 
-    r = app.run("frames 190\nstate\n");
+    r = app.run(launch() + "state\n");
     EXPECT_EQ((*r.states()[0])["screen"].str(), "rm_help");
 }
 
@@ -166,8 +177,8 @@ TEST(Prompts, RatePromptComesOnItsLaunchAndItsChoicesAnswerOnlyInTheirHalves) {
         app.write_file("rate.ini", rate_ini(3, "done", 3, 1));
         // The band is y 808..936 around the panel at (480, 680): taps on x itself, at x + 300
         // and above the band do nothing; Rate Now opens the store and stays; Done leaves.
-        auto r = app.run("frames 190\nstate\ntap 480 872\ntap 780 872\ntap 580 800\nframes 1\nstate\n"
-                         "tap 580 872\nframes 1\nstate\ntap 380 872\nframes 1\nstate\n");
+        auto r = app.run(launch() + "state\ntap 480 872\ntap 780 872\ntap 580 800\nframes 1\nstate\n" +
+                         tap(kRightChoice) + "frames 1\nstate\n" + tap(kLeftChoice) + "frames 1\nstate\n");
         auto s = r.states();
         ASSERT_EQ(s.size(), 4u) << r.err;
         EXPECT_EQ((*s[0])["screen"].str(), "rm_rate_it");
@@ -185,7 +196,7 @@ TEST(Prompts, UpdatePromptCheckNowStoresDoneAndLaterAsksAgain) {
     no_ads(app);
     // Stored month 2, launched in March: the update is due.
     app.write_file("rate.ini", rate_ini(5, "done", 2, 1));
-    auto r = app.run("frames 190\nstate\ntap 100 872\nframes 4\nstate\nframes 1\nstate\n");
+    auto r = app.run(launch() + "state\ntap 100 872\nframes 4\nstate\nframes 1\nstate\n");
     auto s = r.states();
     ASSERT_EQ(s.size(), 3u) << r.err;
     EXPECT_EQ((*s[0])["screen"].str(), "rm_update");
@@ -194,7 +205,7 @@ TEST(Prompts, UpdatePromptCheckNowStoresDoneAndLaterAsksAgain) {
     EXPECT_TRUE(urls(*s[2]).empty());
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "yes");
 
-    r = app.run("frames 190\nstate\ntap 580 872\nframes 1\nstate\nframes 5\nstate\n");
+    r = app.run(launch() + "state\n" + tap(kRightChoice) + "frames 1\nstate\nframes 5\nstate\n");
     s = r.states();
     ASSERT_EQ(s.size(), 3u) << r.err;
     EXPECT_EQ((*s[0])["screen"].str(), "rm_update");
@@ -202,7 +213,7 @@ TEST(Prompts, UpdatePromptCheckNowStoresDoneAndLaterAsksAgain) {
     EXPECT_EQ(ini_value(app.read_file("rate.ini"), "update", "update"), "done");
     EXPECT_EQ((*s[2])["screen"].str(), "rm_main_menu");
 
-    r = app.run("frames 190\nstate\n");
+    r = app.run(launch() + "state\n");
     EXPECT_EQ((*r.states()[0])["screen"].str(), "rm_main_menu");
 }
 
@@ -213,8 +224,8 @@ TEST(StoreButtons, OpenTheStorePageForTheDevicesOsAndStoreNothing) {
         App& app = o.app;
         app.write_file("rate.ini", rate_ini(20, "yes", 3, 0));
         // The rate button of the introduction, then the update button of the credits page.
-        auto r = app.run("frames 190\ntap 480 1508\nframes 1\nstate\nkey back\nframes 2\ntap 480 1030\nframes 2\n"
-                         "tap 480 1508\nframes 1\nstate\n");
+        auto r = app.run(launch() + tap(kStoreButton) + "frames 1\nstate\nkey back\nframes 2\n" + kToCredits +
+                         tap(kStoreButton) + "frames 1\nstate\n");
         auto s = r.states();
         ASSERT_EQ(s.size(), 2u) << r.err;
         EXPECT_EQ((*s[0])["screen"].str(), "rm_help");
@@ -229,7 +240,7 @@ TEST(Credits, SpaceTogglesTheBannerHeightAndThePageFollowsIt) {
     App app;
     no_ads(app);
     app.write_file("rate.ini", rate_ini(20, "done", 3, 1));
-    auto r = app.run("frames 190\ntap 480 1030\nframes 2\ntexts\nkey space\nframes 1\nstate\ntexts\n"
+    auto r = app.run(launch() + kToCredits + "texts\nkey space\nframes 1\nstate\ntexts\n" +
                      "key space\nframes 1\nstate\n");
     auto s = r.states();
     auto t = r.texts();

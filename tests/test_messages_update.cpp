@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/messages/messages.hpp"
-#include "support/board_world.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
-using board_test::TestWorld;
+using support::AppWorld;
 
 TEST(UpdatePrompt, CheckNowStoresDoneOnlyWhenTheStorePageOpened) {
     struct Case {
@@ -24,11 +24,12 @@ TEST(UpdatePrompt, CheckNowStoresDoneOnlyWhenTheStorePageOpened) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.opens ? "opens" : "fails") + (c.os == rt::OsKind::ios ? " ios" : " android"));
-        TestWorld tw;
+        AppWorld tw;
+        tw.start_bare();
         tw.device.kind = c.os;
         tw.device.url_opens = c.opens;
         tw.write_file("rate.ini", "[rate]\ncount=7\n[update]\nupdate=yes\nmonth=3\n");
-        auto* m = tw.world().create<app::msg_update>(480, 680, 0);
+        auto* m = tw.world->create<app::msg_update>(480, 680, 0);
         m->on_release_anywhere(480 + 150, 680 + 192);
         if (c.url)
             EXPECT_EQ(tw.device.opened_urls(), std::vector<std::string>{c.url});

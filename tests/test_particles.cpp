@@ -8,6 +8,7 @@
 
 #include "runtime/particles.hpp"
 #include "runtime/random.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -311,13 +312,12 @@ TEST(Particles, SameSeedSameParticles) {
 }
 
 TEST(Particles, SpriteAnimationStretchedOrCycling) {
-    auto dir = std::filesystem::temp_directory_path() / ("stillpoint_particle_sprites_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const support::TempDir dir("stillpoint-particle-sprites");
     for (int i = 0; i < 4; ++i)
-        std::ofstream(dir / ("spr_ptest_" + std::to_string(i) + ".svg"))
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"></svg>";
+        dir.write("spr_ptest_" + std::to_string(i) + ".svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"></svg>");
     rt::Assets assets;
-    assets.load_sprites(dir);
+    assets.load_sprites(dir.path());
     const rt::SpriteId spr = assets.sprite("spr_ptest");
     ASSERT_EQ(assets.sprite_frames(spr), 4);
 
@@ -355,7 +355,6 @@ TEST(Particles, SpriteAnimationStretchedOrCycling) {
     int seen[4] = {};
     for (const auto& q : f.quads()) ++seen[static_cast<int>(q.frame)];
     for (int n : seen) EXPECT_GT(n, 0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -32,12 +33,7 @@ using Shot = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        draw.set_assets(&assets);
-        dir = fs::temp_directory_path() / ("stillpoint_render_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { draw.set_assets(&assets); }
 
     // A 640 x 960 display shows the 960 x 1440 view at 2/3 pixel per unit.
     static platform::FrameView view_2_3() { return {{0, 0, 960, 1440}, 640, 960, 640, 960}; }
@@ -69,7 +65,8 @@ protected:
 
     rt::Assets assets;
     rt::Draw draw;
-    fs::path dir;
+    support::TempDir tmp{"stillpoint-render"};
+    const fs::path& dir = tmp.path();
 };
 
 TEST_F(RenderTest, RectanglesLandWhereTheViewPutsThem) {

@@ -7,6 +7,7 @@
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,8 @@ void svg(const fs::path& dir, const std::string& name, const std::string& root_a
 
 TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
     rt::Assets assets;
-    char tmpl[] = "/tmp/stillpoint-spr-XXXXXX";
-    const fs::path dir = ::mkdtemp(tmpl);
+    const support::TempDir tmp("stillpoint-spr");
+    const fs::path& dir = tmp.path();
     svg(dir, "tst_one", "width=\"120\" height=\"80\" data-origin=\"10 70\"");
     svg(dir, "tst_centred", "width=\"50px\" height=\"30px\"");
     svg(dir, "tst_boxed", "viewBox=\"0 0 40 20\"");
@@ -54,7 +55,6 @@ TEST(Sprites, SizeOriginAndFramesComeFromTheFiles) {
     EXPECT_EQ(missing.width, 64);
     EXPECT_TRUE(missing.frames.empty());
     EXPECT_EQ(assets.sprite("tst_broken"), assets.sprite("tst_broken"));
-    fs::remove_all(dir);
 }
 
 TEST(Fonts, SizeAndWeightComeFromTheName) {

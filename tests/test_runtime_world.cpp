@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/runtime_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tst {
 class tst_quitter : public rt::Instance {
@@ -461,12 +462,11 @@ TEST_F(WorldTest, BlendModeIsRecordedOnEachCommand) {
 }
 
 TEST_F(WorldTest, ImagesAnimateAtTheirSpeedAndWrapBothWays) {
-    char tmpl[] = "/tmp/stillpoint-anim-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(tmpl);
-    for (int i = 0; i < 4; ++i)
-        std::ofstream(dir / ("tst_spin_" + std::to_string(i) + ".svg")) << "<svg width=\"10\" height=\"10\"></svg>";
-    world.assets().load_sprites(dir);
-    std::filesystem::remove_all(dir);
+    {
+        const support::TempDir dir("stillpoint-anim");
+        for (int i = 0; i < 4; ++i) dir.write("tst_spin_" + std::to_string(i) + ".svg", "<svg width=\"10\" height=\"10\"></svg>");
+        world.assets().load_sprites(dir.path());
+    }
     auto* fwd = probe("fwd");
     auto* back = probe("back");
     auto* still = probe("still");

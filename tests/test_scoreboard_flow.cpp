@@ -13,7 +13,7 @@ using scenario::instance;
 using scenario::ini_value;
 
 // No banner, so the bottom inset stays 0 and the board's centre is (480, 720) at 1080 x 1920.
-constexpr const char* kToBoard = "frames 190\ntap 480 890\nframes 2\n";
+const std::string kToBoard = scenario::to_main_menu() + scenario::tap(scenario::main_menu::intuition) + "frames 2\n";
 constexpr double Y = 720;
 constexpr const char* kContinue = "tap 480 1508\nframes 1\n";  // view bottom - 64
 constexpr const char* kDontShow = "tap 480 1184\nframes 1\n";  // Y + 464

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "app/scoreboard/scoreboard.hpp"
-#include "support/board_world.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
-using board_test::TestWorld;
+using support::AppWorld;
 
 TEST(ChakraHealth, BoundsAreInclusiveAndComparedWithTolerance) {
     struct Row {
@@ -35,8 +35,9 @@ TEST(ChakraHealth, BoundsAreInclusiveAndComparedWithTolerance) {
 
 class BoardTable : public ::testing::Test {
 protected:
-    TestWorld tw;
+    AppWorld tw;
     app::int_recrd* board = nullptr;
+    void SetUp() override { tw.start_bare(); }
 
     static constexpr double Y = 720;  // no bottom inset
     static double row_y(int k) { return k == 0 ? Y + 360 : Y - 312 + 96 * (k - 1); }
@@ -44,8 +45,8 @@ protected:
     void open_board() {
         tw.set_view(0, -133, 960, 1706);
         tw.write_file("data.ini", "[msg]\nshow=1\n");
-        board = tw.world().create<app::int_recrd>(480, 720, -10);
-        tw.frame();
+        board = tw.world->create<app::int_recrd>(480, 720, -10);
+        tw.frames(1);
     }
     // Dot frame drawn on a row, or nothing.
     std::optional<int> dot(int k) const {
@@ -54,15 +55,15 @@ protected:
         return std::nullopt;
     }
     std::vector<std::string> cells(int k, double col_x) const { return tw.texts_at(col_x, row_y(k)); }
+    void set_today(int k, double score, double tries) {
+        app::GlobalState& g = tw.g();
+        g.td_score_n(k) = score;
+        g.td_try_n(k) = tries;
+        g.int_td_score += score;
+        g.int_td_try += tries;
+    }
     static constexpr double kPct = 960 - 160, kTries = (224 + 480) / 2.0, kScore = (480 + 960 - 224) / 2.0;
 };
-
-void set_today(int k, double score, double tries) {
-    app::G().td_score_n(k) = score;
-    app::G().td_try_n(k) = tries;
-    app::G().int_td_score += score;
-    app::G().int_td_try += tries;
-}
 
 TEST_F(BoardTable, RatesEachChakraByItsOwnBounds) {
     struct Case {
@@ -142,7 +143,7 @@ TEST_F(BoardTable, AMeanThatShouldBeABoundCountsAsThatBound) {
         {{{1, 6}, {9, 10}, {0, 2}, {0, 5}, {0, 8}, {1, 6}, {1, 6}}},
     };
     for (const Set& s : sets) {
-        app::G() = app::GlobalState{};
+        tw.g() = app::GlobalState{};
         for (int k = 1; k <= 7; ++k) set_today(k, s.pairs[k - 1][0], s.pairs[k - 1][1]);
         open_board();
         EXPECT_EQ(dot(0), 1);
@@ -152,22 +153,22 @@ TEST_F(BoardTable, AMeanThatShouldBeABoundCountsAsThatBound) {
 
 TEST_F(BoardTable, TabsSwapEveryNumberAndKeepSeparatePercentages) {
     set_today(1, 1, 2);
-    app::G().try1 = 10, app::G().score1 = 9, app::G().int_try = 10, app::G().int_score = 9;
+    tw.g().try1 = 10, tw.g().score1 = 9, tw.g().int_try = 10, tw.g().int_score = 9;
     open_board();
     EXPECT_EQ(cells(1, kTries), std::vector<std::string>{"2"});
     EXPECT_EQ(dot(1), 1);
     const double life_x = 480 + (960 - 158) / 4.0, tab_y = Y - 475;
     tw.release(life_x, tab_y);
-    tw.frame();
-    EXPECT_FALSE(app::G()._today);
+    tw.frames(1);
+    EXPECT_FALSE(tw.g()._today);
     EXPECT_EQ(cells(1, kTries), std::vector<std::string>{"10"});
     EXPECT_EQ(cells(1, kPct).front(), "90");
     EXPECT_EQ(dot(1), 2);
     EXPECT_DOUBLE_EQ(board->_tp[0], 50);
     EXPECT_DOUBLE_EQ(board->_p[0], 90);
     tw.release(480 - (960 - 158) / 4.0, tab_y);
-    tw.frame();
-    EXPECT_TRUE(app::G()._today);
+    tw.frames(1);
+    EXPECT_TRUE(tw.g()._today);
     EXPECT_EQ(cells(1, kTries), std::vector<std::string>{"2"});
 }
 
@@ -175,8 +176,8 @@ TEST_F(BoardTable, BottomLineIsWelcomeUntilAHitToday) {
     set_today(2, 0, 3);
     open_board();
     EXPECT_TRUE(tw.has_text("WELCOME"));
-    app::G().int_td_score = 1;
-    tw.frame();
+    tw.g().int_td_score = 1;
+    tw.frames(1);
     EXPECT_FALSE(tw.has_text("WELCOME"));
     EXPECT_TRUE(tw.has_text("05:03:2026"));
 }

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/core/menu_buttons.hpp"
 #include "app/sessions/sessions.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 using namespace app;
-using sessions_test::SessionWorld;
+using support::AppWorld;
 
 namespace {
 
 // The countdown text drawn in the last frame (the outlined text's last copy is the letters).
-std::string countdown(const SessionWorld& s) {
+std::string countdown(const AppWorld& s) {
     const rt::DrawList& dl = s.world->draw().list();
     std::string last;
     for (const rt::DrawCmd& c : dl.cmds)
@@ -43,8 +48,8 @@ TEST(SessionClock, WholeSecondsSurviveRounding) {
 }
 
 TEST(SessionFrame, CountsDownOnceASecond) {
-    SessionWorld s;
-    G().med_time = 1;
+    AppWorld s;
+    s.g().med_time = 1;
     s.start(rm_settings);
     s.frames(1);
     EXPECT_EQ(countdown(s), "1:0");
@@ -69,8 +74,8 @@ TEST(SessionFrame, StartingLimitByScreen) {
         {rm_reiki_24_pt, 180, "72:0"}, {rm_breathing, 180, "21:0"},
     };
     for (const Case& c : cases) {
-        SessionWorld s;
-        G().loop_time = c.loop_time;
+        AppWorld s;
+        s.g().loop_time = c.loop_time;
         s.start(c.screen);
         s.frames(1);
         EXPECT_EQ(countdown(s), c.shown) << c.screen;
@@ -78,26 +83,26 @@ TEST(SessionFrame, StartingLimitByScreen) {
 }
 
 TEST(SessionFrame, RunsOutFadesAndEndsTheAppOnAndroid) {
-    SessionWorld s;
-    G().med_time = 1;
+    AppWorld s;
+    s.g().med_time = 1;
     s.start(rm_settings);
-    s.mixer.play(G().music, true);
-    s.mixer.set_gain(G().music, 0.7);
+    s.mixer.play(s.g().music, true);
+    s.mixer.set_gain(s.g().music, 0.7);
     s.frames(3599);
     EXPECT_EQ(countdown(s), "0:1");
     s.frames(1);  // the sixtieth tick reaches zero
     EXPECT_EQ(countdown(s), "Bless You");
     s.frames(59);
-    EXPECT_GT(s.mixer.gain(G().music), 0.69);  // the fade waits for the next tick
+    EXPECT_GT(s.mixer.gain(s.g().music), 0.69);  // the fade waits for the next tick
     s.frames(1);
     s.frames(180);
-    EXPECT_NEAR(s.mixer.gain(G().music), 0, 1e-9);
+    EXPECT_NEAR(s.mixer.gain(s.g().music), 0, 1e-9);
     EXPECT_EQ(s.run_to_end(1000), 3600 + 60 + 300);
 }
 
 TEST(SessionFrame, OnIosLetsTheScreenSleepInsteadOfEnding) {
-    SessionWorld s(rt::OsKind::ios);
-    G().med_time = 1;
+    AppWorld s({.os = rt::OsKind::ios});
+    s.g().med_time = 1;
     s.start(rm_settings);
     s.frames(3959);
     EXPECT_FALSE(s.device.screen_sleep());
@@ -111,8 +116,8 @@ TEST(SessionFrame, OnIosLetsTheScreenSleepInsteadOfEnding) {
 
 TEST(SessionFrame, ReikiLimitEndsOnTheFrameItsLengthGives) {
     // 24 positions of 5 s: two minutes, reached on frame 7200 and not a second later.
-    SessionWorld s;
-    G().loop_time = 5;
+    AppWorld s;
+    s.g().loop_time = 5;
     s.start(rm_reiki_24_pt);
     s.frames(7199);
     EXPECT_EQ(countdown(s), "0:1");
@@ -122,11 +127,11 @@ TEST(SessionFrame, ReikiLimitEndsOnTheFrameItsLengthGives) {
 }
 
 TEST(SessionFrame, TimerTwoRestartsFromTheMeditationLength) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_settings);
     s.frames(120);
     EXPECT_EQ(countdown(s), "20:58");
-    G().med_time = 5;
+    s.g().med_time = 5;
     s.first<frame>()->timer[2] = 1;
     s.frames(1);
     EXPECT_EQ(countdown(s), "5:0");
@@ -137,7 +142,7 @@ TEST(SessionFrame, TimerTwoRestartsFromTheMeditationLength) {
 }
 
 TEST(SessionFrame, IntuitionMinuteRestartsOnEveryReleaseUntilItRunsOut) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_intuition);
     s.frames(3000);
     s.world->queue_release(480, 700);
@@ -151,7 +156,7 @@ TEST(SessionFrame, IntuitionMinuteRestartsOnEveryReleaseUntilItRunsOut) {
     EXPECT_EQ(s.run_to_end(2000), 3000 + 3600 + 60 + 300);
 
     // A release after the limit ran out changes the time but not the end.
-    SessionWorld t;
+    AppWorld t;
     t.start(rm_intuition);
     t.frames(3700);
     t.world->queue_release(480, 700);
@@ -159,22 +164,22 @@ TEST(SessionFrame, IntuitionMinuteRestartsOnEveryReleaseUntilItRunsOut) {
 }
 
 TEST(SessionFrame, MenusFadeTheMusicOnEntryAndStillRunTheLimit) {
-    SessionWorld s;
-    G().med_time = 1;
-    s.mixer.play(G().music, true);
+    AppWorld s;
+    s.g().med_time = 1;
+    s.mixer.play(s.g().music, true);
     s.start(rm_med_menu);
     s.frames(40);
-    EXPECT_NEAR(s.mixer.gain(G().music), 0, 1e-9);
-    EXPECT_TRUE(s.playing(G().music));  // faded, not stopped
+    EXPECT_NEAR(s.mixer.gain(s.g().music), 0, 1e-9);
+    EXPECT_TRUE(s.playing(s.g().music));  // faded, not stopped
     EXPECT_EQ(countdown(s), "");
     EXPECT_EQ(s.run_to_end(5000), 3960);
 }
 
 TEST(SessionFrame, BorderFollowsTheBottomInset) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_meditation);
     s.frames(1);
-    const rt::SpriteId border = app::test_assets().sprite("spr_frame");
+    const rt::SpriteId border = s.assets().sprite("spr_frame");
     auto pieces = s.cmds_of(border);
     ASSERT_EQ(pieces.size(), 8u);
     for (const rt::DrawCmd* c : pieces) {
@@ -183,39 +188,70 @@ TEST(SessionFrame, BorderFollowsTheBottomInset) {
         EXPECT_EQ(c->sw, 32);
         EXPECT_EQ(c->sh, 32);
     }
-    const GlobalState& g = G();
+    const GlobalState& g = s.g();
     const double bottom = g.view_y + g.view_h;
     EXPECT_FLOAT_EQ(pieces[2]->y, bottom - 32);                       // bottom-left corner
     EXPECT_FLOAT_EQ(pieces[4]->xscale, (g.view_w - 64) / 32);         // top edge
     EXPECT_FLOAT_EQ(pieces[6]->yscale, (g.view_h - 64) / 32);         // left edge
     s.world->queue_key(rt::Key::space);
     s.frames(1);
-    EXPECT_EQ(G().h, 100);
+    EXPECT_EQ(s.g().h, 100);
     pieces = s.cmds_of(border);
     EXPECT_FLOAT_EQ(pieces[2]->y, bottom - 100 - 32);
     EXPECT_FLOAT_EQ(pieces[6]->yscale, (g.view_h - 100 - 64) / 32);
     EXPECT_FLOAT_EQ(pieces[0]->y, g.view_y);  // the top keeps its place
     s.world->queue_key(rt::Key::space);
     s.frames(1);
-    EXPECT_EQ(G().h, 0);
+    EXPECT_EQ(s.g().h, 0);
 }
 
 TEST(SessionFrame, MainMenuVersionAndChakraMenuHint) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_main_menu);
     s.frames(1);
     const rt::DrawCmd* v = s.text_cmd("vs:1.0.17");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->colour, rt::c_grey);
-    EXPECT_FLOAT_EQ(v->y, G().view_y + G().view_h - G().h - 32);
+    EXPECT_FLOAT_EQ(v->y, s.g().view_y + s.g().view_h - s.g().h - 32);
 
-    SessionWorld t;
+    AppWorld t;
     t.start(rm_chakra_open_menu);
     t.frames(1);
     const rt::DrawCmd* hint =
         t.text_cmd("Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->colour, rt::c_aqua);
-    EXPECT_EQ(app::test_assets().font_info(hint->font).name, "fnt_22_cent_gothic");
-    EXPECT_EQ(t.cmds_of(app::test_assets().sprite("spr_700")).size(), 9u);
+    EXPECT_EQ(t.assets().font_info(hint->font).name, "fnt_22_cent_gothic");
+    EXPECT_EQ(t.cmds_of(t.assets().sprite("spr_700")).size(), 9u);
+    EXPECT_GT(hint->sep, 0);  // the four lines spaced apart
+}
+
+TEST(SessionFrame, ChakraMenuHintInsideTheBorderBelowTheButtons) {
+    for (auto [w, h] : {std::pair{1080, 1920}, {720, 1280}, {1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        AppWorld t({.display_w = w, .display_h = h});
+        t.start(rm_chakra_open_menu);
+        t.frames(1);
+        double top = 1e9, bottom = -1e9;
+        for (const rt::DrawCmd* c : t.cmds_of(t.assets().sprite("spr_700"))) {
+            top = std::min<double>(top, c->y);
+            bottom = std::max<double>(bottom, c->y + c->sh * c->yscale);
+        }
+        EXPECT_LE(bottom, t.first<frame>()->bottom - 32);  // the border's pieces are 32 high
+        int buttons = 0;
+        t.world->each<chakra_button>([&](chakra_button& b) {
+            const rt::SpriteInfo& si = t.assets().sprite_info(b.sprite);
+            EXPECT_LT(b.y - si.yorig + si.height, top) << b.txt;
+            ++buttons;
+        });
+        EXPECT_EQ(buttons, 7);
+    }
+}
+
+TEST(SessionFrame, BreathingSettingsHaveTheBorderWithoutACountdown) {
+    AppWorld s;
+    s.start(rm_breathing_settings);
+    s.frames(1);
+    EXPECT_EQ(s.cmds_of(s.sprite("spr_frame")).size(), 8u);
+    EXPECT_EQ(countdown(s), "");
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/sessions/sessions.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 using namespace app;
-using sessions_test::SessionWorld;
+using support::AppWorld;
 
 TEST(LightRays, FanStopsGrowingWhenTheFirstRayFadesAndRaysRestartFromTheTop) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_reiki_14_pt);
     s.frames(249);
     EXPECT_TRUE(s.first<light_cont>()->_creat_light);
@@ -30,23 +30,23 @@ TEST(LightRays, FanStopsGrowingWhenTheFirstRayFadesAndRaysRestartFromTheTop) {
 }
 
 TEST(LightBeams, ContParticleFeedsItsOwnSystemAndRemovesIt) {
-    SessionWorld s;
+    AppWorld s;
     s.start(rm_breathing_settings);
     s.world->create<body>(480, 700, 0);
-    EXPECT_NEAR(G().max_life1, (700 + 380 - G().view_y) / 5, 1e-9);
+    EXPECT_NEAR(s.g().max_life1, (700 + 380 - s.g().view_y) / 5, 1e-9);
     s.world->create<cont_particle>(0, 0, 0);
-    ASSERT_NE(G().part_sys, nullptr);
-    EXPECT_EQ(G().part_sys->depth, -100);
-    EXPECT_EQ(G().pt_white_light_beam->life_max, G().max_life1);
+    ASSERT_NE(s.g().part_sys, nullptr);
+    EXPECT_EQ(s.g().part_sys->depth, -100);
+    EXPECT_EQ(s.g().pt_white_light_beam->life_max, s.g().max_life1);
     s.frames(1);
-    EXPECT_EQ(G().part_sys->count(), 5u + 1u);  // five beams and a ring on the first frame
+    EXPECT_EQ(s.g().part_sys->count(), 5u + 1u);  // five beams and a ring on the first frame
     s.frames(60);
     // Beams every 6 to 10 frames: 7 to 11 bursts by now, and a second ring.
-    const std::size_t n = G().part_sys->count();
+    const std::size_t n = s.g().part_sys->count();
     EXPECT_GE(n, 5u * 7 + 2);
     EXPECT_LE(n, 5u * 11 + 2);
     s.world->go_to(rm_breathing);
     s.frames(1);
-    EXPECT_EQ(G().part_sys, nullptr);
+    EXPECT_EQ(s.g().part_sys, nullptr);
     EXPECT_TRUE(s.world->particle_systems().empty());
 }

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "app/core/global_state.hpp"
-#include "support/app_state.hpp"
 #include "app/sessions/sessions.hpp"
 #include "runtime/random.hpp"
+#include "support/app_world.hpp"
 
 using namespace app;
 
 namespace {
 
 struct Types : ::testing::Test {
-    StateWorld sw;
+    support::StateWorld sw;
     rt::World& w = sw.world;
 };
 
@@ -30,10 +30,10 @@ std::vector<rt::ParticleQuad> quads(const rt::ParticleSystem& ps) {
 }  // namespace
 
 TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
-    G().max_life1 = 123;
-    G().cc1 = {10, 20, 30};
+    sw.g().max_life1 = 123;
+    sw.g().cc1 = {10, 20, 30};
     init_part__white_light_beam(w);
-    const GlobalState& g = G();
+    const GlobalState& g = sw.g();
     ASSERT_TRUE(g.pt_white_light_beam && g.pt_light_ring && g.pt_light_wc && g.pt_cand && g.pt_hand);
 
     const rt::ParticleType& beam = *g.pt_white_light_beam;
@@ -93,9 +93,9 @@ TEST_F(Types, LightTypesTakeLifeAndCoreColourWhenBuilt) {
 }
 
 TEST_F(Types, ChakraCleanPuffEndsInTheChakraColour) {
-    G().cc1 = {250, 120, 0};
+    sw.g().cc1 = {250, 120, 0};
     init_part_chkra_clean(w);
-    const rt::ParticleType& t = *G().pt_chkra_clean;
+    const rt::ParticleType& t = *sw.g().pt_chkra_clean;
     EXPECT_EQ(t.shape, rt::Shape::flare);
     EXPECT_EQ(t.life_min, 150);
     EXPECT_EQ(t.life_max, 250);
@@ -117,7 +117,7 @@ TEST_F(Types, BeamWithStartUpLifeFadesOutAThousandUnitsDown) {
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);
-    ps.burst(G().pt_white_light_beam, 480, 0, 1);
+    ps.burst(sw.g().pt_white_light_beam, 480, 0, 1);
     for (int i = 0; i < 199; ++i) ps.step();
     auto q = quads(ps);
     ASSERT_EQ(q.size(), 1u);
@@ -128,15 +128,15 @@ TEST_F(Types, BeamWithStartUpLifeFadesOutAThousandUnitsDown) {
 }
 
 TEST_F(Types, RebuiltTypesLeaveLiveParticlesTheirOldColour) {
-    G().cc1 = rt::c_purple;
+    sw.g().cc1 = rt::c_purple;
     init_part__white_light_beam(w);
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);
-    ps.burst(G().pt_light_wc, 480, 300, 1);
-    G().cc1 = rt::c_red;
+    ps.burst(sw.g().pt_light_wc, 480, 300, 1);
+    sw.g().cc1 = rt::c_red;
     init_part__white_light_beam(w);
-    ps.burst(G().pt_light_wc, 480, 300, 1);
+    ps.burst(sw.g().pt_light_wc, 480, 300, 1);
     for (int i = 0; i < 98; ++i) ps.step();
     auto q = quads(ps);
     ASSERT_EQ(q.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F(Types, CandleFlamesShrinkAwayWithinTheirLife) {
     rt::Random rnd(7);
     rt::ParticleSystem ps;
     ps.set_random(&rnd);
-    ps.burst(G().pt_cand, 480, 700, 200);
+    ps.burst(sw.g().pt_cand, 480, 700, 200);
     for (int i = 0; i < 49; ++i) ps.step();
     EXPECT_EQ(quads(ps).size(), 200u);  // none has shrunk to nothing before 50 frames
     for (int i = 0; i < 51; ++i) ps.step();

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/sessions/sessions.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 using namespace app;
-using sessions_test::SessionWorld;
+using support::AppWorld;
 
 TEST(ReikiHands, SpriteAndOpacityByPosition) {
     struct Case {
@@ -25,7 +25,7 @@ TEST(ReikiHands, SpriteAndOpacityByPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points, position " + std::to_string(c.point));
-        SessionWorld s;
+        AppWorld s;
         rt::Assets& a = s.world->assets();
         const rt::SpriteId hands[] = {a.sprite("spr_hand_L"), a.sprite("spr_hand_R"), a.sprite("spr_hand_v_L"),
                                       a.sprite("spr_hand_v_R"), a.sprite("spr_hand_3")};
@@ -41,11 +41,11 @@ TEST(ReikiHands, SpriteAndOpacityByPosition) {
         ASSERT_EQ(drawn.size(), 2u);
         // The right hand first, so that the left lies over it.
         const ReikiPoint& p = reiki_point(c.points, c.point);
-        EXPECT_EQ(drawn[0]->sprite, app::test_assets().sprite(c.right));
+        EXPECT_EQ(drawn[0]->sprite, s.assets().sprite(c.right));
         EXPECT_FLOAT_EQ(drawn[0]->alpha, c.alpha_R);
         EXPECT_FLOAT_EQ(drawn[0]->x, b->x + p.hx2);
         EXPECT_FLOAT_EQ(drawn[0]->angle, p.rot_R);
-        EXPECT_EQ(drawn[1]->sprite, app::test_assets().sprite(c.left));
+        EXPECT_EQ(drawn[1]->sprite, s.assets().sprite(c.left));
         EXPECT_FLOAT_EQ(drawn[1]->alpha, c.alpha_L);
         EXPECT_FLOAT_EQ(drawn[1]->y, b->y + p.hy1);
         EXPECT_EQ(drawn[1]->colour, rt::c_white);
@@ -53,10 +53,10 @@ TEST(ReikiHands, SpriteAndOpacityByPosition) {
 }
 
 TEST(AllChakras, EachStepRestartsTheMixWithinATenthOfASecond) {
-    SessionWorld s;
-    G().med_all_chk = true;
-    G().vol_mus = 0.7;
-    G().loop_time = 5;
+    AppWorld s;
+    s.g().med_all_chk = true;
+    s.g().vol_mus = 0.7;
+    s.g().loop_time = 5;
     s.start(rm_chakra_open);
     for (const char* mix : {"snd_mix_01", "snd_mix_02"}) {
         SCOPED_TRACE(mix);

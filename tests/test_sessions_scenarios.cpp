@@ -12,16 +12,21 @@ using scenario::Result;
 
 namespace {
 
-// Main and meditation menu buttons, chakra buttons by chakra (screen units).
-constexpr const char* kToChakraMenu = "tap 480 330\n";
-constexpr const char* kToMedMenu = "tap 480 470\n";
-constexpr const char* kToReiki14 = "tap 480 610\n";
-constexpr const char* kToReiki24 = "tap 480 750\n";
-constexpr const char* kWhiteLight = "tap 480 230\n";
-constexpr const char* kCandle = "tap 480 370\n";
-constexpr const char* kBreathing = "tap 480 880\n";
-constexpr const char* kCleanAll = "tap 480 1020\n";
-std::string chakra_button(int n) { return "tap 330 " + std::to_string(110 + 150 * (7 - n)) + "\n"; }
+namespace main_menu = scenario::main_menu;
+namespace med_menu = scenario::med_menu;
+
+const std::string kToChakraMenu = scenario::tap(main_menu::chakra_cleaning);
+const std::string kToMedMenu = scenario::tap(main_menu::meditation);
+const std::string kToReiki14 = scenario::tap(main_menu::reiki_14);
+const std::string kToReiki24 = scenario::tap(main_menu::reiki_24);
+const std::string kWhiteLight = scenario::tap(med_menu::white_light);
+const std::string kCandle = scenario::tap(med_menu::candle);
+const std::string kBreathing = scenario::tap(med_menu::breathing);
+const std::string kCleanAll = scenario::tap(med_menu::clean_all);
+std::string chakra_button(int n) { return scenario::tap(scenario::chakra_menu::chakra(n)); }
+// The breath settings' Continue, and a point above their rows where nothing answers.
+const std::string kStartBreathing = scenario::tap({480, 1400});
+const std::string kAboveTheRows = scenario::tap({480, 200});
 
 // The bottom inset on a 1080 x 1920 display: the 150-pixel banner in view units.
 const double kInset = 150.0 * std::floor(960.0 * 1920 / 1080) / 1920;
@@ -29,7 +34,7 @@ const double kViewY = 720 - 960.0 * 1920 / 1080 / 2;  // centred with the unroun
 
 struct Session : ::testing::Test {
     App app;
-    void SetUp() override { app.write_file("rate.ini", "[help]\nshow=1\n"); }
+    void SetUp() override { app.skip_intro(); }
     // Settings as stored by the settings screen.
     void settings(double loop, double med, double vol_bell = 0.7) {
         app.write_file("data.ini", "[time]\nloop=" + std::to_string(loop) + "\nmed=" + std::to_string(med) +
@@ -236,11 +241,11 @@ TEST_F(Session, BreathSettingsAreEditedAndStored) {
     const double y = 720 - kInset / 2;
     auto row = [&](int i, double x) {
         const double off[4] = {-192, -64, 64, 192};
-        return "tap " + std::to_string(x) + " " + std::to_string(y + off[i]) + "\n";
+        return scenario::tap({x, y + off[i]});
     };
     Result r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntexts\n" + row(0, 800) +
                    "state\n" + row(1, 160) + row(1, 160) + "state\ntexts\n" +
-                   "tap 480 200\nstate\n");
+                   kAboveTheRows + "state\n");
     EXPECT_TRUE(scenario::has_text(*r.texts()[0], "Breath Settings"));
     EXPECT_EQ(scenario::texts_equal(*r.texts()[0], "3 sec").size(), 4u);
     EXPECT_TRUE(scenario::has_text(*r.texts()[0], "12"));
@@ -261,11 +266,10 @@ TEST_F(Session, BreathSettingsAreEditedAndStored) {
     EXPECT_EQ(scenario::ini_value(app.read_file("breath.ini"), "air", "holdout"), "3");
     EXPECT_EQ(scenario::ini_value(app.read_file("breath.ini"), "air", "in"), "2");
     app.write_file("breath.ini", "");
-    r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntap 160 " + std::to_string(y - 128) +
-            "\n");
+    r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\n" + scenario::tap({160, y - 128}));
     EXPECT_EQ(scenario::ini_value(app.read_file("breath.ini"), "air", "in"), "3");
     app.write_file("breath.ini", "");
-    r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntap 480 " + std::to_string(y) + "\n");
+    r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\n" + scenario::tap({480, y}));
     EXPECT_EQ(app.read_file("breath.ini"), "");
 }
 
@@ -273,7 +277,7 @@ TEST_F(Session, BreathingCyclePhasesBellsAndLength) {
     settings(180, 21, 0.3);
     app.write_file("breath.ini", "[air]\nin=4\nholdin=3\nout=3\nholdout=3\n");
     // Continue, then: Ready for 60 frames, in for 241, hold 180, out 181, hold 180.
-    Result r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntap 480 1400\n"
+    Result r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\n" + kStartBreathing +
                    "state\nframes 59\nstate\nframes 1\nstate\nframes 240\nstate\nframes 1\nstate\n"
                    "frames 180\nstate\nframes 181\nstate\nframes 180\nstate\ntexts\n");
     auto body = [&](std::size_t i) { return fields(state(r, i), "breathing_body"); };
@@ -302,7 +306,7 @@ TEST_F(Session, BreathingCyclePhasesBellsAndLength) {
 TEST_F(Session, BreathDurationsThatAreNoNumberOrTooShortStillCycle) {
     // A hold of 0 used to arm a timer that never fired; "soon" is no number.
     app.write_file("breath.ini", "[air]\nin=soon\nholdin=0\nout=1\nholdout=-4\n");
-    Result r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntexts\ntap 480 1400\n"
+    Result r = run(std::string(kToMedMenu) + "frames 5\n" + kBreathing + "frames 10\ntexts\n" + kStartBreathing +
                    "state\nframes 2000\nstate\n");
     EXPECT_TRUE(scenario::has_text(*r.texts()[0], "3 sec"));
     EXPECT_EQ(scenario::texts_equal(*r.texts()[0], "2 sec").size(), 3u);

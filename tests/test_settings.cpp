@@ -11,19 +11,19 @@
 namespace {
 
 using scenario::Json;
+using scenario::Pos;
+using scenario::tap;
+namespace main_menu = scenario::main_menu;
 
 // From the main menu to the meditation menu, then its settings control.
-const std::string kMenuToSettings = "tap 480 470\nframes 2\ntap 832 1375\nframes 3\n";
+const std::string kMenuToSettings = tap(main_menu::meditation) + "frames 2\n" + tap(scenario::kCorner) + "frames 3\n";
 const std::string kOpenSettings = scenario::to_main_menu() + kMenuToSettings;
-
-struct Pos {
-    int x, y;
-};
-std::string tap(Pos p) { return "tap " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; }
+// A solar-chakra session, from the main menu.
+const std::string kSolarChakra = tap(main_menu::chakra_cleaning) + "frames 2\n" + tap(scenario::chakra_menu::chakra(3));
 
 constexpr int kLeft = 162, kRight = 798;
 constexpr int kMusicRow = 741, kBellRow = 883, kMedRow = 1026, kLoopRow = 1168;
-constexpr Pos kPlay{832, 1375}, kBack{128, 1375}, kMute{864, -61};
+constexpr Pos kPlay = scenario::kCorner, kBack = scenario::kBack, kMute{864, -61};
 constexpr double kBarLeft = 250, kBarW = 460;  // the sliders' bar: 480 -/+ 230
 constexpr int kMusicKnobY = 87, kBellKnobY = 229, kVoiceKnobY = 371;
 
@@ -31,7 +31,7 @@ int knob_x(double gain) { return static_cast<int>(std::lround(kBarLeft + gain * 
 
 struct Settings : ::testing::Test {
     scenario::App app;
-    Settings() { app.write_file("rate.ini", "[help]\nshow=1\n"); }
+    Settings() { app.skip_intro(); }
 
     scenario::Result run(const std::string& script) {
         scenario::Result r = app.run(script);
@@ -62,7 +62,8 @@ std::size_t voice_count(const Json& s, const std::string& sound) { return scenar
 struct ArrowCase {
     const char* name;
     const char* data_ini;
-    int x, y, taps;
+    Pos at;
+    int taps;
     const char* field;
     double value;
     const char* section;
@@ -72,29 +73,29 @@ struct ArrowCase {
 
 TEST_F(Settings, ArrowsWrapKeepTheirFloorsAndStoreAtOnce) {
     const ArrowCase cases[] = {
-        {"music 10 right", "", kRight, kMusicRow, 1, "music_select", 1, "music", "music", "Music 1"},
-        {"music 1 left", "[music]\nmusic=1\n", kLeft, kMusicRow, 1, "music_select", 10, "music", "music", "Music 10"},
-        {"music 9 right twice", "[music]\nmusic=9\n", kRight, kMusicRow, 2, "music_select", 1, "music", "music",
+        {"music 10 right", "", {kRight, kMusicRow}, 1, "music_select", 1, "music", "music", "Music 1"},
+        {"music 1 left", "[music]\nmusic=1\n", {kLeft, kMusicRow}, 1, "music_select", 10, "music", "music", "Music 10"},
+        {"music 9 right twice", "[music]\nmusic=9\n", {kRight, kMusicRow}, 2, "music_select", 1, "music", "music",
          "Music 1"},
-        {"bell 20 right", "[bell]\nbell=20\n", kRight, kBellRow, 1, "bell_select", 1, "bell", "bell", "Bell 1"},
-        {"bell 1 left", "[bell]\nbell=1\n", kLeft, kBellRow, 1, "bell_select", 20, "bell", "bell", "Bell 20"},
-        {"med 1 down", "[time]\nmed=1\n", kLeft, kMedRow, 1, "med_time", 1, "time", "med", "1 Min"},
-        {"med 999 up", "[time]\nmed=999\n", kRight, kMedRow, 1, "med_time", 1000, "time", "med", "1000 Min"},
+        {"bell 20 right", "[bell]\nbell=20\n", {kRight, kBellRow}, 1, "bell_select", 1, "bell", "bell", "Bell 1"},
+        {"bell 1 left", "[bell]\nbell=1\n", {kLeft, kBellRow}, 1, "bell_select", 20, "bell", "bell", "Bell 20"},
+        {"med 1 down", "[time]\nmed=1\n", {kLeft, kMedRow}, 1, "med_time", 1, "time", "med", "1 Min"},
+        {"med 999 up", "[time]\nmed=999\n", {kRight, kMedRow}, 1, "med_time", 1000, "time", "med", "1000 Min"},
         // A fractional length edited into the file is taken whole on entry, so it never reaches 0.5.
-        {"med 1.5 down", "[time]\nmed=1.5\n", kLeft, kMedRow, 1, "med_time", 1, "time", "med", "1 Min"},
-        {"loop 5 down", "[time]\nloop=5\n", kLeft, kLoopRow, 1, "loop_time", 5, "time", "loop", "5 Sec"},
+        {"med 1.5 down", "[time]\nmed=1.5\n", {kLeft, kMedRow}, 1, "med_time", 1, "time", "med", "1 Min"},
+        {"loop 5 down", "[time]\nloop=5\n", {kLeft, kLoopRow}, 1, "loop_time", 5, "time", "loop", "5 Sec"},
         // An interval off the 5-second grid still stops at the floor: 7 gives 5, not 2.
-        {"loop 7 down", "[time]\nloop=7\n", kLeft, kLoopRow, 1, "loop_time", 5, "time", "loop", "5 Sec"},
-        {"loop 180 down", "", kLeft, kLoopRow, 1, "loop_time", 175, "time", "loop", "2 Min 55 Sec"},
-        {"loop 60 up", "[time]\nloop=60\n", kRight, kLoopRow, 1, "loop_time", 65, "time", "loop", "1 Min 5 Sec"},
+        {"loop 7 down", "[time]\nloop=7\n", {kLeft, kLoopRow}, 1, "loop_time", 5, "time", "loop", "5 Sec"},
+        {"loop 180 down", "", {kLeft, kLoopRow}, 1, "loop_time", 175, "time", "loop", "2 Min 55 Sec"},
+        {"loop 60 up", "[time]\nloop=60\n", {kRight, kLoopRow}, 1, "loop_time", 65, "time", "loop", "1 Min 5 Sec"},
     };
     for (const ArrowCase& c : cases) {
         SCOPED_TRACE(c.name);
         scenario::App a;
-        a.write_file("rate.ini", "[help]\nshow=1\n");
+        a.skip_intro();
         a.write_file("data.ini", c.data_ini);
         std::string script = kOpenSettings;
-        for (int i = 0; i < c.taps; ++i) script += tap({c.x, c.y});
+        for (int i = 0; i < c.taps; ++i) script += tap(c.at);
         script += "frames 1\nstate\ntexts\n";
         scenario::Result r = a.run(script);
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -305,7 +306,8 @@ TEST_F(Settings, NextLaunchReadsBackEveryChoice) {
 
 TEST_F(Settings, NextPracticePlaysTheChoiceNowAndAfterARelaunch) {
     const std::string music = std::to_string(knob_x(0.7)) + " " + std::to_string(kMusicKnobY);
-    const std::string meditation = "tap 480 470\nframes 2\ntap 480 528\nframes 70\nstate\n";  // plain mode
+    const std::string plain = tap(scenario::med_menu::simple) + "frames 70\nstate\n";
+    const std::string meditation = tap(main_menu::meditation) + "frames 2\n" + plain;
     auto check = [](const Json& s) {
         EXPECT_EQ(s["screen"].str(), "rm_meditation");
         auto v = scenario::voices(s, "snd_mus_09");
@@ -316,7 +318,7 @@ TEST_F(Settings, NextPracticePlaysTheChoiceNowAndAfterARelaunch) {
     };
     scenario::Result r = run(kOpenSettings + tap({kLeft, kMusicRow}) + tap({kRight, kMedRow}) + "press " + music +
                              "\nframes 1\nmove 480 87\nframes 1\nrelease 480 87\nframes 1\n" + tap(kBack) +
-                             "frames 2\ntap 480 528\nframes 70\nstate\n");
+                             "frames 2\n" + plain);
     check(last_state(r));
     r = run(scenario::to_main_menu() + meditation);
     check(last_state(r));
@@ -324,8 +326,8 @@ TEST_F(Settings, NextPracticePlaysTheChoiceNowAndAfterARelaunch) {
 
 TEST_F(Settings, ShowsAndStepsFromTheChakraSessionsSelection) {
     // Solar chakra alone, then back to its menu and into the settings; the file keeps 10.
-    scenario::Result r = run(scenario::to_main_menu() + "tap 480 330\nframes 2\ntap 270 710\nframes 120\n" +
-                             "key back\nframes 5\ntap 832 1375\nframes 3\ntexts\n" + tap({kRight, kMusicRow}) +
+    scenario::Result r = run(scenario::to_main_menu() + kSolarChakra + "frames 120\nkey back\nframes 5\n" +
+                             tap(scenario::kCorner) + "frames 3\ntexts\n" + tap({kRight, kMusicRow}) +
                              "frames 1\nstate\n");
     EXPECT_TRUE(scenario::has_text(*r.texts().back(), "Music 3"));
     EXPECT_TRUE(scenario::has_text(*r.texts().back(), "Bell 3"));
@@ -340,7 +342,8 @@ TEST_F(Settings, BackReturnsToTheScreenItWasOpenedFrom) {
     EXPECT_EQ((*r.states()[0])["screen"].str(), "rm_settings");
     EXPECT_EQ(last_state(r)["screen"].str(), "rm_med_menu");
     // From the chakra menu, by the device's back key.
-    r = run(scenario::to_main_menu() + "tap 480 330\nframes 2\ntap 832 1375\nframes 3\nstate\nkey back\nframes 2\nstate\n");
+    r = run(scenario::to_main_menu() + tap(main_menu::chakra_cleaning) + "frames 2\n" + tap(scenario::kCorner) +
+            "frames 3\nstate\nkey back\nframes 2\nstate\n");
     EXPECT_EQ((*r.states()[0])["screen"].str(), "rm_settings");
     EXPECT_EQ(last_state(r)["screen"].str(), "rm_chakra_open_menu");
 }

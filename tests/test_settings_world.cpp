@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
 struct SettingsWorld : ::testing::Test {
-    sessions_test::SessionWorld sw;
+    support::AppWorld sw;
     void open() {
         sw.start(app::rm_settings);
         sw.frames(2);
@@ -23,7 +23,7 @@ struct SettingsWorld : ::testing::Test {
 
 TEST_F(SettingsWorld, ArrowsAndNewDragsWaitButPlayAndARunningDragGoOn) {
     open();
-    app::GlobalState& g = app::G();
+    app::GlobalState& g = sw.g();
     g.pause = true;
     tap(*sw.first<app::sel_mus_right>());
     tap(*sw.first<app::sel_bell_left>());
@@ -70,7 +70,7 @@ TEST_F(SettingsWorld, ArrowsAndNewDragsWaitButPlayAndARunningDragGoOn) {
 // shows it and steps from it.
 TEST_F(SettingsWorld, StepsFromTheSelectionHeldInMemory) {
     sw.write_file("data.ini", "[music]\nmusic=8\n[bell]\nbell=8\n");
-    app::GlobalState& g = app::G();
+    app::GlobalState& g = sw.g();
     g.music_select = 3;
     g.bell_select = 3;
     open();

@@ -26,7 +26,7 @@ struct Column {
 // round the headphone notice, which stands at the centre of the screen.
 constexpr Column kColumns[] = {
     {rm_main_menu, 38, 1114, 20, 80, 128.0 / 140, kNoAnchor},
-    {rm_chakra_open_menu, 46, 1074, 60, 200, 128.0 / 150, kNoAnchor},
+    {rm_chakra_open_menu, 46, 1074, 60, 220, 128.0 / 150, kNoAnchor},
     {rm_med_menu, 60, 1116, 30, 40, 128.0 / 140, 720},
 };
 

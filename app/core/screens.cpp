@@ -157,6 +157,7 @@ void add_screens(rt::World& w) {
         rt::place<backspace>(0, 0, 0),
         rt::place<setting>(0, 0, 0),
         // sessions
+        rt::place<frame>(0, 0, -500),
         rt::place<set_rm_cont>(0, 0, 0),
         rt::place<breathing_setting>(480, 720, 0),
     }});

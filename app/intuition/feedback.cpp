@@ -55,7 +55,9 @@ void tic::on_draw(rt::Draw& d) {
         _txt_ans = right ? "CORRECT" : "WRONG";
         _txt_color = right ? rt::c_lime : rt::c_red;
         image_index = right ? 0 : 1;
-        d.sprite_ext(sprite, image_index, x, y, _size, _size, 0, rt::c_white, 1);
+        // A pair on the heading's line, either side of it, clear of the answers below.
+        for (double side : {-1.0, 1.0})
+            d.sprite_ext(sprite, image_index, x + side * 200, y - 250, _size, _size, 0, rt::c_white, 1);
         draw_40(d);
         d.set_font(f40b);
         draw_text_outline(d, x, y - 250, _txt_ans, _txt_color, rt::c_black, 1);

@@ -165,7 +165,7 @@ void msg_help::on_draw(rt::Draw& d) {
     };
     switch (page) {
         case 7:
-            for (int k = 1; k <= 7; ++k) d.sprite_stretched(chk[k - 1], 0, X + 200, Y - 54 + 40 * (k - 1), 32, 32);
+            for (int k = 1; k <= 7; ++k) d.sprite_stretched(chk[k - 1], 0, X + 200, Y - 65 + 40 * (k - 1), 32, 32);
             break;
         case 8: caption_button(Y + 300, "INTUITION TEST"); break;
         case 9: caption_button(Y + 300, "OPEN & CLEAN"); break;

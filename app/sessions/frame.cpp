@@ -123,12 +123,14 @@ void frame::on_draw(rt::Draw& d) {
     }
     if (s == rm_chakra_open_menu) {
         const rt::SpriteId spr_700 = spr("spr_700");
-        const double cx = w.screen_width() / 2, cy = g.view_y + g.view_h - g.h - 96;
+        // Inside the border, below the room the chakra buttons keep free above the inset.
+        const double cx = w.screen_width() / 2, cy = g.view_y + g.view_h - g.h - 116;
         draw_20(d);
         draw_sprite_9part(d, spr_700, 0, cx, cy, 512, 160);
         d.set_font(font("fnt_22_cent_gothic"));
         d.set_colour(rt::c_aqua);
-        d.text(cx, cy, "Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen");
+        d.text_ext(cx, cy, "Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen", 30,
+                   -1);
     }
 }
 

@@ -55,14 +55,14 @@ inline const std::vector<Stored>& stored_values() {
 
 // A data folder past the introduction and the board's guide, with an optional data.ini body.
 inline void prepare(scenario::App& app, const std::string& data_ini = "") {
-    app.write_file("rate.ini", "[help]\nshow=1\n");
+    app.skip_intro();
     app.write_file("data.ini", "[msg]\nshow=1\n" + data_ini);
 }
 
 // From launch to rm_intuition through the menu and the board's Continue; returns the state on
 // the frame the screen started.
 inline Json enter(Live& live) {
-    live.frames(190);
+    live.frames(scenario::kLaunchFrames);
     Json st = live.state();
     const Json* b = find(st, "btn_intiuition");
     if (!b) throw std::runtime_error("no Intuition Test button on " + st["screen"].str());

@@ -222,6 +222,14 @@ std::string ini_value(const std::string& text, const std::string& section, const
     return found;
 }
 
-std::string to_main_menu() { return "frames 190\n"; }
+std::string launch() { return "frames " + std::to_string(kLaunchFrames) + "\n"; }
+std::string to_main_menu() { return launch(); }
+
+std::string tap(Pos p) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "tap " << p.x << " " << p.y << "\n";
+    return out.str();
+}
 
 }  // namespace scenario

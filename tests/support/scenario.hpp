@@ -69,6 +69,9 @@ public:
     std::string read_file(const std::string& name) const { return dir_.read(name); }  // "" when missing
     bool file_exists(const std::string& name) const { return dir_.exists(name); }
 
+    // Switches the introduction off, as its "don't show" does: launch leads to the main menu.
+    void skip_intro() const { write_file("rate.ini", "[help]\nshow=1\n"); }
+
     // The command line of a headless run on this folder, with the script from `script`.
     std::vector<std::string> args(const std::string& script) const;
     Result run(const std::string& script) const;
@@ -80,7 +83,37 @@ private:
 // Reads one value of an INI text the simple way (section/key), for assertions.
 std::string ini_value(const std::string& ini_text, const std::string& section, const std::string& key);
 
-// A script that leaves the launch screen for the main menu (guide flag already stored).
+// --- getting around: scripts name their launch and the controls they tap
+
+// Frames from launch until the start screen has routed on (on its 186th frame), with a margin.
+inline constexpr long kLaunchFrames = 190;
+// A script that runs the launch, to wherever the start screen routes.
+std::string launch();
+// A script that leaves the launch screen for the main menu; the folder has the introduction
+// switched off (App::skip_intro).
 std::string to_main_menu();
+
+// A point in screen units at the default 1080 x 1920 display, and a tap on it for a script.
+struct Pos {
+    double x, y;
+};
+std::string tap(Pos p);
+
+// The controls, at the centre of each (screen units at 1080 x 1920).
+namespace main_menu {
+inline constexpr Pos chakra_cleaning{480, 350}, meditation{480, 490}, reiki_14{480, 630}, reiki_24{480, 770},
+                     intuition{480, 910}, contact{480, 1050};
+}  // namespace main_menu
+namespace med_menu {
+inline constexpr Pos white_light{480, 248}, candle{480, 388}, simple{480, 528}, breathing{480, 912},
+                     clean_all{480, 1052};
+}  // namespace med_menu
+namespace chakra_menu {
+// The button of chakra n, 1 (root) to 7 (crown).
+inline constexpr Pos chakra(int n) { return {270, 110.0 + 150 * (7 - n)}; }
+}  // namespace chakra_menu
+// The corner controls most screens share: back at the bottom left; settings (help on the main
+// menu, play on the settings screen) at the bottom right.
+inline constexpr Pos kBack{128, 1375}, kCorner{832, 1375};
 
 }  // namespace scenario

@@ -100,8 +100,8 @@ BENCHMARK_CAPTURE(BM_screen_render, reiki_rays, Heavy::reiki_rays)->Unit(benchma
 // A headless screenshot, PNG included, of each kind of screen once its art is rasterised: what
 // every scenario test and the docs' pictures pay per shot.
 void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
-    SessionWorld s;
-    app::G().med_time = 1e6;
+    AppWorld s;
+    s.g().med_time = 1e6;
     s.start(screen);
     s.frames(frames);
     const rt::View v = s.world->view();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/sdl/renderer.hpp"
-#include "support/session_world.hpp"
+#include "support/app_world.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Output {
 platform::FrameView view_of(const rt::World& w) { return {w.view(), kW, kH, kW, kH}; }
 
 // Frames presented among the next n, one logic frame each.
-int presented(sessions_test::SessionWorld& s, Output& out, int n) {
+int presented(support::AppWorld& s, Output& out, int n) {
     int k = 0;
     for (int i = 0; i < n; ++i) {
         s.frames(1);
@@ -43,8 +43,8 @@ TEST(RenderFrames, StillScreensStopPresentingAndAnimatedOnesDoNot) {
     const Case cases[] = {{app::rm_main_menu, true},   {app::rm_settings, true},  {app::rm_int_record, true},
                           {app::rm_chakra_open, false}, {app::rm_meditation, false}, {app::rm_reiki_24_pt, false}};
     for (const Case& c : cases) {
-        sessions_test::SessionWorld s;
-        app::G().med_time = 1e6;
+        support::AppWorld s;
+        s.g().med_time = 1e6;
         s.start(c.screen);
         s.frames(120);  // two seconds for the entry animations
         Output out(s.world->assets());
@@ -57,7 +57,7 @@ TEST(RenderFrames, StillScreensStopPresentingAndAnimatedOnesDoNot) {
 }
 
 TEST(RenderFrames, AStillPictureIsDrawnAgainOnceTheOutputLostIt) {
-    sessions_test::SessionWorld s;
+    support::AppWorld s;
     s.start(app::rm_main_menu);
     s.frames(120);
     Output out(s.world->assets());
@@ -71,15 +71,15 @@ TEST(RenderFrames, AStillPictureIsDrawnAgainOnceTheOutputLostIt) {
 }
 
 TEST(RenderFrames, AScreensArtIsReleasedSomeSecondsAfterLeavingIt) {
-    sessions_test::SessionWorld s;
-    app::G().med_time = 1e6;
+    support::AppWorld s;
+    s.g().med_time = 1e6;
     s.start(app::rm_intuition);
     Output out(s.world->assets());
     presented(s, out, 600);
     const std::size_t on_quiz = out.r->sheet_bytes();
 
     // What the main menu alone needs.
-    sessions_test::SessionWorld menu;
+    support::AppWorld menu;
     menu.start(app::rm_main_menu);
     Output fresh(menu.world->assets());
     presented(menu, fresh, 60);

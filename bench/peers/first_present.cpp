@@ -18,8 +18,10 @@ struct Log {
     std::vector<double> at;  // ms since exec
     ~Log() { write(); }
     void write() const {
+        // Only the program that presented writes: a wrapper it ran under (timeout, env) also
+        // loads this, and must not write over it.
         const char* file = std::getenv("PEER_PRESENTS");
-        if (!file) return;
+        if (!file || at.empty()) return;
         if (std::FILE* f = std::fopen(file, "w")) {
             std::fprintf(f, "peak_rss_mib %.1f\n", peer::peak_rss_mib());
             for (double t : at) std::fprintf(f, "%.1f\n", t);

@@ -6,7 +6,7 @@
 
 #include "bench/peers/peer.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "tests/support/session_world.hpp"
+#include "tests/support/app_world.hpp"
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -19,9 +19,9 @@ int main() {
     double first = -1, cpu0 = 0;
     const int n = peer::measured_frames();
     {
-        sessions_test::SessionWorld s;
-        app::G().med_time = 1e6;
-        app::G().meditation = 2;  // the candle
+        support::AppWorld s;
+        s.g().med_time = 1e6;
+        s.g().meditation = 2;  // the candle
         s.start(app::rm_meditation);
         s.frames(100);  // the flame builds up
         platform::Renderer r(sdl, s.world->assets());

@@ -75,6 +75,16 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
         sheets_.clear();
         sheet_ppu_ = ppu_;
     }
+    // A sheet whose sprite is no longer the art it was made from (the registry was replaced)
+    // is made again.
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        Sheet& a = sheets_[i];
+        if (!a.tex) continue;
+        const auto id = static_cast<rt::SpriteId>(i);
+        if (i >= assets_.sprite_count() || assets_.sprite_info(id).frames.empty() ||
+            assets_.sprite_info(id).frames.front() != a.art)
+            a = Sheet{};
+    }
 }
 
 void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep) {
@@ -157,6 +167,7 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
         c.b = static_cast<float>(std::min(a.cell_h, y1 + 2)) / static_cast<float>(a.cell_h);
     }
     a.tex = make_texture(r_, sheet);
+    a.art = si.frames.front();
     if (keep_pixels_) a.pixels = std::move(sheet);
     return a;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "platform/sdl/shapes.hpp"
@@ -55,6 +56,7 @@ private:
             bool opaque = false;
         };
         std::vector<Cell> cells;
+        std::filesystem::path art;  // the first frame's file, to notice another registry's sprite
         SDL_Rect cell(int frame) const;
     };
     Sheet build(rt::SpriteId s, int level) const;

@@ -1,8 +1,12 @@
 // Headless screenshots: the software renderer on an offscreen surface; no video subsystem,
 // so no display server is needed.
 #include <SDL.h>
+#if STILLPOINT_LIBPNG
 #include <png.h>
 #include <zlib.h>
+#else
+#include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +49,7 @@ struct Offscreen {
     }
 };
 
+#if STILLPOINT_LIBPNG
 struct PngWrite {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -90,6 +95,10 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
     }
     return true;
 }
+#else
+// Without libpng (the web build, which takes no screenshots): SDL_image's own writer.
+bool write_png(SDL_Surface* s, const std::string& file) { return IMG_SavePNG(s, file.c_str()) == 0; }
+#endif
 
 }  // namespace
 

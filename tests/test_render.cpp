@@ -16,6 +16,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/svg_raster.hpp"
 #include "support/scenario.hpp"
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
@@ -366,6 +367,28 @@ TEST_F(RenderTest, ScreenshotCommandShowsTheDisplayWithItsBanner) {
     EXPECT_EQ(px(s, 5, 500), rt::c_black);
     EXPECT_GT(px(s, 5, 1075).r, 200);
     EXPECT_GT(px(s, 1915, 1075).r, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SvgRaster, ABackgroundInBandsHasThePixelsOfOnePass) {
+    const auto file = std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg";
+    platform::Surface one = platform::rasterise_svg(file, 720, 1280, false);
+    platform::Surface bands = platform::rasterise_svg(file, 720, 1280, true);
+    ASSERT_TRUE(one && bands);
+    ASSERT_EQ(one->w, bands->w);
+    ASSERT_EQ(one->h, bands->h);
+    int worst = 0;
+    for (int y = 0; y < one->h; ++y) {
+        const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(one->pixels) + y * one->pitch);
+        const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(bands->pixels) + y * bands->pitch);
+        for (int x = 0; x < one->w; ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a[x] >> shift) & 255) - static_cast<int>((b[x] >> shift) & 255)));
+    }
+    EXPECT_LE(worst, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/render.hpp"
+#include "platform/sdl/svg_raster.hpp"
 
 namespace platform {
 
@@ -27,25 +28,20 @@ constexpr double kLevelSlack = 1.03;
 double level_scale(int level) { return std::pow(kLevelScale, level); }
 
 // One sub-image at w x h pixels: the data folder's PNG when there is one, else the SVG.
-Surface load_frame(const std::filesystem::path& svg, const std::string& override_dir, int w, int h) {
-    SDL_Surface* raw = nullptr;
+Surface load_frame(const std::filesystem::path& svg, const std::string& override_dir, int w, int h, bool large) {
     std::error_code ec;
     if (!override_dir.empty()) {
         auto png = std::filesystem::path(override_dir) / (svg.stem().string() + ".png");
-        if (std::filesystem::is_regular_file(png, ec)) raw = IMG_Load(png.string().c_str());
-    }
-    if (!raw) {
-        if (SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb")) {
-            raw = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
+        if (std::filesystem::is_regular_file(png, ec)) {
+            if (SDL_Surface* raw = IMG_Load(png.string().c_str())) {
+                Surface s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+                SDL_FreeSurface(raw);
+                return s;
+            }
         }
     }
-    if (!raw) {
-        std::fprintf(stderr, "stillpoint: cannot load %s: %s\n", svg.string().c_str(), IMG_GetError());
-        return nullptr;
-    }
-    Surface s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
-    SDL_FreeSurface(raw);
+    Surface s = rasterise_svg(svg, w, h, large);
+    if (!s) std::fprintf(stderr, "stillpoint: cannot load %s: %s\n", svg.string().c_str(), IMG_GetError());
     return s;
 }
 
@@ -134,7 +130,9 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     a.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         SDL_Rect dst = a.cell(i);
-        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h);
+        // Art about the size of the output (a background) is rasterised on several cores.
+        const bool large = 2.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_;
+        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
         if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
         if (!f) continue;
         SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);

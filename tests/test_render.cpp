@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -376,8 +377,12 @@ namespace {
 TEST(SvgRaster, ABackgroundInBandsHasThePixelsOfOnePass) {
     const auto file = std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg";
     platform::Surface one = platform::rasterise_svg(file, 720, 1280, false);
-    platform::Surface bands = platform::rasterise_svg(file, 720, 1280, true);
+    int used = 0;
+    platform::Surface bands = platform::rasterise_svg(file, 720, 1280, true, &used);
     ASSERT_TRUE(one && bands);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(used, 1);
+    }
     ASSERT_EQ(one->w, bands->w);
     ASSERT_EQ(one->h, bands->h);
     int worst = 0;

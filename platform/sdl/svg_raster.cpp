@@ -3,11 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,10 +46,23 @@ bool find_root(const std::string& text, Root& r) {
     if (r.end == std::string::npos) return false;
     if (text[r.end - 1] == '/') return false;  // an empty image
     const std::string tag = text.substr(r.begin, r.end - r.begin);
-    static const std::regex attr(R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*"([^"]*)")re");
     bool box = false;
-    for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attr); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1], value = (*it)[2];
+    for (std::size_t i = 0; i < tag.size();) {
+        // name = "value" (or 'value')
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size()) break;
+        const std::size_t name0 = i;
+        while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        const std::string name = tag.substr(name0, i - name0);
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (name.empty() || i >= tag.size() || tag[i] != '=') return false;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+        const std::size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string::npos) return false;
+        const std::string value = tag.substr(i + 1, close - i - 1), whole = tag.substr(name0, close + 1 - name0);
+        i = close + 1;
         // Sizes in other units than pixels are left to the one-pass path.
         auto number = [&](double& out) {
             char* rest = nullptr;
@@ -61,15 +74,13 @@ bool find_root(const std::string& text, Root& r) {
         } else if (name == "height") {
             if (!number(r.h)) return false;
         } else if (name == "viewBox") {
-            std::istringstream in(value);
-            char c;
-            if (!(in >> r.vx) || ((in >> std::ws).peek() == ',' && in >> c, !(in >> r.vy)) ||
-                ((in >> std::ws).peek() == ',' && in >> c, !(in >> r.vw)) ||
-                ((in >> std::ws).peek() == ',' && in >> c, !(in >> r.vh)))
-                return false;
+            std::string v = value;
+            std::replace(v.begin(), v.end(), ',', ' ');
+            std::istringstream in(v);
+            if (!(in >> r.vx >> r.vy >> r.vw >> r.vh)) return false;
             box = true;
         } else {
-            r.other += ' ' + (*it).str();
+            r.other += ' ' + whole;
         }
     }
     if (r.w <= 0 || r.h <= 0) return false;
@@ -89,7 +100,8 @@ std::string band_text(const std::string& text, const Root& r, double scale, int 
 
 }  // namespace
 
-Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool banded) {
+Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool banded, int* bands_used) {
+    if (bands_used) *bands_used = 1;
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -116,6 +128,7 @@ Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool band
             parts[static_cast<std::size_t>(b)] = from_text(band_text(text, root, scale, rows(b), rows(b + 1)), w, rows(b + 1) - rows(b));
         });
     for (auto& t : workers) t.join();
+    if (bands_used) *bands_used = bands;
     for (int b = 0; b < bands; ++b) {
         const Surface& p = parts[static_cast<std::size_t>(b)];
         if (!p) return from_text(text, w, h);

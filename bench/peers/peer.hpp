@@ -17,6 +17,10 @@ namespace peer {
 
 constexpr int kW = 1080, kH = 1920;
 constexpr int kSpawn = 10, kLife = 100;  // 1,000 alive once running
+// The flame puff as the app draws it: spr_fire, 80 x 120 units with its origin at (40, 84), at
+// 1.125 pixels a unit.
+constexpr int kPuffW = 90, kPuffH = 135;
+constexpr double kPuffOx = 45, kPuffOy = 94.5;
 constexpr double kPi = 3.14159265358979323846;
 
 // Wall clock in nanoseconds, comparable with `date +%s%N` in the script that started us.

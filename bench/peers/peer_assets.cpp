@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string in = argv[1], out = argv[2];
-    // The art is 960 x 1706 and 48 x 80 view units; the window shows 1.125 pixels a unit.
     const bool ok = rasterise(in + "/spr_bg_menu.svg", peer::kW, peer::kH, out + "/bg.png") &&
-                    rasterise(in + "/spr_fire_0.svg", 54, 90, out + "/puff.png");
+                    rasterise(in + "/spr_fire_0.svg", peer::kPuffW, peer::kPuffH, out + "/puff.png");
     return ok ? 0 : 1;
 }

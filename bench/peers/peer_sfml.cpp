@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
         va.clear();
         for (const peer::Puff& p : flame.puffs()) {
             const double ca = std::cos(p.angle * peer::kPi / 180), sa = std::sin(p.angle * peer::kPi / 180);
-            const double hw = 27 * p.scale, top = -63 * p.scale, bottom = 27 * p.scale;
-            const double cx[4] = {-hw, hw, hw, -hw}, cy[4] = {top, top, bottom, bottom};
+            const double l = -peer::kPuffOx * p.scale, r = (peer::kPuffW - peer::kPuffOx) * p.scale;
+            const double top = -peer::kPuffOy * p.scale, bottom = (peer::kPuffH - peer::kPuffOy) * p.scale;
+            const double cx[4] = {l, r, r, l}, cy[4] = {top, top, bottom, bottom};
             const float us[4] = {0, tw, tw, 0}, vs[4] = {0, 0, th, th};
             sf::Vertex q[4];
             for (int k = 0; k < 4; ++k)

@@ -138,9 +138,12 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
         SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
         if (f->w == a.cell_w && f->h == a.cell_h) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
         else SDL_SoftStretchLinear(f.get(), nullptr, sheet.get(), &dst);
-        // The box of pixels that are not fully transparent, one pixel wider all round so that
-        // filtering at its edge reads what it always did.
-        int x0 = a.cell_w, y0 = a.cell_h, x1 = -1, y1 = -1;
+        // Boxes of the pixels at least 1, 2, 4 ... 128 opaque, one pixel wider all round so that
+        // filtering at their edges reads what it always did.
+        constexpr int kLevels = Sheet::Cell::kLevels;
+        int x0[kLevels], y0[kLevels], x1[kLevels], y1[kLevels];
+        std::fill(x0, x0 + kLevels, a.cell_w), std::fill(y0, y0 + kLevels, a.cell_h);
+        std::fill(x1, x1 + kLevels, -1), std::fill(y1, y1 + kLevels, -1);
         bool opaque = true;
         for (int y = 0; y < a.cell_h; ++y) {
             const auto* row =
@@ -148,21 +151,25 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
             for (int x = 0; x < a.cell_w; ++x) {
                 const Uint32 alpha = row[x] >> 24;
                 if (alpha != 255) opaque = false;
-                if (alpha == 0) continue;
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
+                for (int k = 0; k < kLevels && alpha >= (1u << k); ++k) {
+                    x0[k] = std::min(x0[k], x), x1[k] = std::max(x1[k], x);
+                    y0[k] = std::min(y0[k], y), y1[k] = std::max(y1[k], y);
+                }
             }
         }
         Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
         c.opaque = opaque;
-        if (x1 < 0) {
-            c.l = c.t = c.r = c.b = 0;
-            continue;
+        for (int k = 0; k < kLevels; ++k) {
+            Sheet::Box& b = c.box[k];
+            if (x1[k] < 0) {
+                b = {0, 0, 0, 0};
+                continue;
+            }
+            b.l = static_cast<float>(std::max(0, x0[k] - 1)) / static_cast<float>(a.cell_w);
+            b.t = static_cast<float>(std::max(0, y0[k] - 1)) / static_cast<float>(a.cell_h);
+            b.r = static_cast<float>(std::min(a.cell_w, x1[k] + 2)) / static_cast<float>(a.cell_w);
+            b.b = static_cast<float>(std::min(a.cell_h, y1[k] + 2)) / static_cast<float>(a.cell_h);
         }
-        c.l = static_cast<float>(std::max(0, x0 - 1)) / static_cast<float>(a.cell_w);
-        c.t = static_cast<float>(std::max(0, y0 - 1)) / static_cast<float>(a.cell_h);
-        c.r = static_cast<float>(std::min(a.cell_w, x1 + 2)) / static_cast<float>(a.cell_w);
-        c.b = static_cast<float>(std::min(a.cell_h, y1 + 2)) / static_cast<float>(a.cell_h);
     }
     a.tex = make_texture(r_, sheet);
     a.art = si.frames.front();
@@ -170,7 +177,7 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     return a;
 }
 
-Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale) {
+Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double weight) {
     const Image none = shapes_.placeholder_image();
     if (s < 0 || static_cast<std::size_t>(s) >= assets_.sprite_count()) return none;
     const rt::SpriteInfo& si = assets_.sprite_info(s);
@@ -187,9 +194,14 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale) {
     f = ((f % n) + n) % n;
     SDL_Rect c = a.cell(f);
     const Sheet::Cell& k = a.cells[static_cast<std::size_t>(f)];
+    // A pixel of opacity below 0.5 / weight changes no output pixel by half a step: the box of
+    // those at least 2^level opaque shows all there is to see.
+    int faint = 0;
+    while (faint + 1 < Sheet::Cell::kLevels && weight * (2 << faint) <= 0.5) ++faint;
+    const Sheet::Box& b = k.box[faint];
     return {a.tex.get(),
             {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w), static_cast<float>(c.h)},
-            k.l, k.t, k.r, k.b, k.opaque, a.pixels.get()};
+            b.l, b.t, b.r, b.b, k.opaque, a.pixels.get()};
 }
 
 }  // namespace platform

@@ -34,8 +34,10 @@ public:
 
     // Starts a frame drawn at `ppu` output pixels per screen unit on an output of w x h pixels.
     void begin_frame(double ppu, int out_w, int out_h, std::uint64_t frame_no);
-    // Sub-image `frame` (wrapping) of the sprite, sharp enough for drawing at `scale` times its size.
-    Image image(rt::SpriteId s, float frame, double scale);
+    // Sub-image `frame` (wrapping) of the sprite, sharp enough for drawing at `scale` times its
+    // size. weight: how much of a pixel's opacity reaches the output at most (the draw's alpha,
+    // times its brightest colour when added); its box leaves out what cannot be seen.
+    Image image(rt::SpriteId s, float frame, double scale, double weight = 1);
     // At frame `now`: releases the sheets not drawn in the last `frames` frames, except those
     // drawn in frame `keep`.
     void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep);
@@ -51,8 +53,12 @@ private:
         int cell_w = 0, cell_h = 0, cols = 1;
         int level = 0;  // rasterised for ppu x kLevelScale^level
         std::uint64_t used = 0;
-        struct Cell {
+        struct Box {
             float l = 0, t = 0, r = 1, b = 1;
+        };
+        struct Cell {
+            static constexpr int kLevels = 8;
+            Box box[kLevels];  // [k]: the pixels at least 2^k (of 255) opaque
             bool opaque = false;
         };
         std::vector<Cell> cells;

@@ -172,9 +172,9 @@ std::optional<std::size_t> Renderer::last_cover(const rt::DrawList& list, double
     return std::nullopt;
 }
 
-Image Renderer::image(rt::SpriteId s, float frame, double scale) {
+Image Renderer::image(rt::SpriteId s, float frame, double scale, double weight) {
     // The sheets are made for the app's scale; an overlay drawn finer asks for more.
-    return atlases_.image(s, frame, scale * ppu_ / app_ppu_);
+    return atlases_.image(s, frame, scale * ppu_ / app_ppu_, weight);
 }
 
 void Renderer::release_unused() {
@@ -326,7 +326,9 @@ void Renderer::particles(const rt::DrawList& list, const rt::DrawCmd& c) {
         const rt::ParticleQuad& p = q[i];
         SDL_Colour col = sdl_colour(p.colour, p.alpha);
         if (col.a == 0 || (add && col.r == 0 && col.g == 0 && col.b == 0)) continue;
-        const Image f = sprite ? image(c.sprite, p.frame, need) : img;
+        // How much of the image's opacity can reach the output: faint puffs show less of it.
+        const double weight = col.a / 255.0 * (add ? std::max({col.r, col.g, col.b}) / 255.0 : 1.0);
+        const Image f = sprite ? image(c.sprite, p.frame, need, weight) : img;
         if (f.r <= f.l || f.b <= f.t) continue;
         // Only the part of the image that is not transparent.
         const double lx0 = -ox + f.l * w, lx1 = -ox + f.r * w, ly0 = -oy + f.t * h, ly1 = -oy + f.b * h;

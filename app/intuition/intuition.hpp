@@ -67,6 +67,8 @@ public:
 // An answer control: armed by a press, commits the question's one answer on release.
 class quiz_item : public quiz_obj {
 public:
+    bool is_control() const override { return true; }
+public:
     bool press = false;
     bool _can_press = true;
     void fields(rt::Fields& f) const override;
@@ -328,6 +330,7 @@ public:
 class onoff : public quiz_obj {
     RT_OBJECT(onoff)
 public:
+    bool is_control() const override { return true; }
     double _same_on = 0;
     void fields(rt::Fields& f) const override;
     void on_create() override;

@@ -109,6 +109,20 @@ void int_recrd::on_release_anywhere(double mx, double my) {
     }
 }
 
+void int_recrd::touch_areas(std::vector<rt::Rect>& out) const {
+    const GlobalState& g = state(world());
+    const double X = x, Y = y;
+    if (g._reset) {
+        out.push_back({X - 260, Y + 142, X - 60, Y + 242});
+        out.push_back({g.view_x, Y + 142, g.view_x + g.view_w, Y + 242});
+        return;
+    }
+    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
+    if (!g.pause) return;
+    out.push_back({g.view_x, Y - 50, X, Y + 50});
+    out.push_back({X, Y - 50, g.view_x + g.view_w, Y + 50});
+}
+
 void int_recrd::on_draw(rt::Draw& d) {
     place();
     draw_table(d);
@@ -374,6 +388,10 @@ void continue_::on_release_anywhere(double mx, double my) {
         return;
     }
     world().go_to(rm_intuition);
+}
+
+void continue_::touch_areas(std::vector<rt::Rect>& out) const {
+    out.push_back({x - _ww / 2, y - 50, x + _ww / 2, y + 50});
 }
 
 void continue_::on_key_release(rt::Key k) {

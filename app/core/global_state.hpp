@@ -16,7 +16,7 @@ namespace app {
 
 // On the state line the particle system shows its depth and particle count, and a particle
 // type only whether it has been built.
-void add_field(rt::Fields& f, std::string_view name, rt::ParticleSystem* ps);
+void add_field(rt::Fields& f, std::string_view name, const rt::ParticleSystem* ps);
 void add_field(rt::Fields& f, std::string_view name, const rt::ParticleTypeRef& t);
 
 // Every field, in the order the state line prints them.

@@ -32,8 +32,6 @@ struct Box {
         return x1 >= o.x1 - kSlack && y1 >= o.y1 - kSlack && x2 <= o.x2 + kSlack && y2 <= o.y2 + kSlack;
     }
     bool holds(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-    double cx() const { return (x1 + x2) / 2; }
-    double cy() const { return (y1 + y2) / 2; }
 };
 
 std::string show(const Box& b) {
@@ -45,7 +43,8 @@ std::string show(const Box& b) {
 
 struct Text {
     std::string s;
-    Box box;
+    Box box;         // the lines that show
+    double cx, cy;   // the centre of all it takes, blank lines included: what it belongs to
 };
 struct Control {
     std::string object;
@@ -65,7 +64,17 @@ std::vector<Text> texts_of(const Json& line, std::size_t from) {
         const std::string& va = t["valign"].str();
         const double x1 = ha == "left" ? x : ha == "center" ? x - w / 2 : x - w;
         const double y1 = va == "top" ? y : va == "middle" ? y - h / 2 : y - h;
-        const Box b{x1, y1, x1 + w, y1 + h};
+        // Blank lines at either end take room but show nothing: keep the lines that do.
+        std::vector<bool> ink;
+        for (std::size_t p = 0, q;; p = q + 1) {
+            q = s.find('#', p);
+            ink.push_back(s.substr(p, q == std::string::npos ? q : q - p).find_first_not_of(' ') != std::string::npos);
+            if (q == std::string::npos) break;
+        }
+        const double line = h / static_cast<double>(ink.size());
+        const auto first = std::find(ink.begin(), ink.end(), true) - ink.begin();
+        const auto last = ink.rend() - std::find(ink.rbegin(), ink.rend(), true);
+        const Box b{x1, y1 + line * static_cast<double>(first), x1 + w, y1 + line * static_cast<double>(last)};
         auto copy = std::find_if(out.begin(), out.end(), [&](const Text& o) {
             return o.s == s && std::abs(o.box.x1 - b.x1) <= 2 * kCopyNear && std::abs(o.box.y1 - b.y1) <= 2 * kCopyNear;
         });
@@ -74,7 +83,7 @@ std::vector<Text> texts_of(const Json& line, std::size_t from) {
                          std::max(copy->box.y2, b.y2)};
             continue;
         }
-        out.push_back({s, b});
+        out.push_back({s, b, x1 + w / 2, y1 + h / 2});
     }
     return out;
 }
@@ -127,7 +136,11 @@ public:
                 script += s.script;
                 continue;
             }
-            scenario::Result r = launch(c, script + "state\n");
+            // Cases share their ways: each point's state is asked for once.
+            const std::string key = c.rate_ini + '\0' + c.data_ini + '\0' + (c.flags.empty() ? "" : c.flags[0]) + '\0' + script;
+            auto seen = states_.find(key);
+            if (seen == states_.end()) seen = states_.emplace(key, launch(c, script + "state\n")).first;
+            const scenario::Result& r = seen->second;
             const auto states = r.states();
             if (s.object.empty() && !states.empty()) {
                 const Json& g = (*states.back())["global"];
@@ -160,6 +173,7 @@ public:
 
 private:
     std::string display_;
+    std::map<std::string, scenario::Result> states_;
 };
 
 // The rules on one screen; each break is one line.
@@ -183,7 +197,7 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
     const std::vector<Control> cs = controls_of(state, c.overlay_controls);
     auto owner = [&](const Text& t) -> const Control* {
         for (const Control& k : cs)
-            if (k.box.holds(t.box.cx(), t.box.cy())) return &k;
+            if (k.box.holds(t.cx, t.cy)) return &k;
         return nullptr;
     };
     for (const Text& t : ts)
@@ -279,30 +293,17 @@ const char* const kDisplays[] = {"1080x1920", "720x1280", "1170x2532", "1536x204
 
 // Cases that still break a rule, by display, with why. Each is checked and its breaks are
 // shown as the reason its display's test is skipped; any other break fails.
+// The board's "don't show" band (centre +-300, answering at all times) and the reset and info
+// buttons (view edges +-160) share a 12-unit strip on views 960 units wide, the given positions.
+const char* const kBand = "the don't-show band reaches under reset and info";
 const std::map<std::string, std::map<std::string, std::string>> kKnownBreaks = {
-    // The board's "don't show" band (centre +-300, at all times) and the reset and info buttons
-    // (centre -+320) share a 12-unit strip wherever the board keeps its given size.
-    {"1080x1920", {{"intro_10", "the reiki link captions inside the page text"}, {"score_board", "don't-show band under reset/info"}, {"score_board_life", "same"},
-                   {"score_board_guide", "same"}}},
-    {"720x1280", {{"intro_10", "the reiki link captions inside the page text"}, {"score_board", "don't-show band under reset/info"}, {"score_board_life", "same"},
-                  {"score_board_guide", "same"}, }},
-    {"1170x2532", {{"intro_10", "the reiki link captions inside the page text"}, {"score_board", "don't-show band under reset/info"}, {"score_board_life", "same"},
-                   {"score_board_guide", "same"}}},
-    {"1536x2048", {{"intro_10", "the reiki link captions inside the page text"}}},
-    {"1440x1440", {{"intro_10", "the reiki link captions inside the page text"}, {"settings", "interval arrow over the play button"},
-                   {"score_board", "CONTINUE inside the don't-show band"}, {"score_board_life", "same"},
-                   {"score_board_guide", "same"}, {"score_board_guide_2", "same"}, {"score_board_guide_3", "same"},
-                   {"score_board_guide_4", "same"}, {"score_board_guide_5", "same"}, {"score_board_guide_6", "same"}}},
-    {"1920x1080", {{"intro_10", "the reiki link captions inside the page text"}, {"settings", "interval arrow over the play button"},
-                   {"score_board", "CONTINUE inside the don't-show band; band under reset/info"},
-                   {"score_board_life", "same"}, {"score_board_guide", "same"}, {"score_board_guide_2", "same"},
-                   {"score_board_guide_3", "same"}, {"score_board_guide_4", "same"}, {"score_board_guide_5", "same"},
-                   {"score_board_guide_6", "same"}}},
-    {"2560x1600", {{"intro_10", "the reiki link captions inside the page text"}, {"settings", "interval arrow over the play button"},
-                   {"score_board", "CONTINUE inside the don't-show band; band under reset/info"},
-                   {"score_board_life", "same"}, {"score_board_guide", "same"}, {"score_board_guide_2", "same"},
-                   {"score_board_guide_3", "same"}, {"score_board_guide_4", "same"}, {"score_board_guide_5", "same"},
-                   {"score_board_guide_6", "same"}}},
+    {"1080x1920", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"720x1280", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"1170x2532", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"1536x2048", {}},
+    {"1440x1440", {}},
+    {"1920x1080", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"2560x1600", {{"score_board", kBand}, {"score_board_life", kBand}}},
 };
 
 class EveryScreen : public testing::TestWithParam<const char*> {};
@@ -326,7 +327,8 @@ TEST_P(EveryScreen, KeepsTheLayoutRules) {
         }
         const std::vector<std::string> found = breaks(c, *s.back(), *t.back());
         if (known.count(c.name)) {
-            if (!found.empty()) skipped += "\n  " + c.name + " (" + known.at(c.name) + "): " + found.front();
+            if (found.empty()) ADD_FAILURE() << c.name << " keeps the rules now: take it off the known list";
+            else skipped += "\n  " + c.name + " (" + known.at(c.name) + "): " + found.front();
             continue;
         }
         for (const std::string& b : found) ADD_FAILURE() << c.name << ": " << b;

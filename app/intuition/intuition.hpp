@@ -399,6 +399,10 @@ class next : public quiz_obj {
     void on_create() override;
     void on_release_anywhere(double px, double py) override;
     void on_draw(rt::Draw& d) override;
+    // The bar, while it takes a release.
+    void touch_areas(std::vector<rt::Rect>& out) const override {
+        if (_can_press) out.push_back({x - _ww / 2, y - 50, x + _ww / 2, y + 50});
+    }
 };
 
 // The Repeat toggle: keeps the next question of the same kind.

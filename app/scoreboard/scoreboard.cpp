@@ -1,5 +1,6 @@
 #include "app/scoreboard/scoreboard.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,7 +26,12 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
-double board_y(const rt::World& w) { return w.screen_height() / 2 - state(w).h / 2; }
+// Centred above the inset; where that leaves too little room, raised so that the don't-show band
+// ends above CONTINUE's band.
+double board_y(const rt::World& w) {
+    const GlobalState& g = state(w);
+    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 512);
+}
 
 void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;

@@ -18,6 +18,7 @@
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
 #include "platform/sdl/svg_raster.hpp"
+#include "support/app_world.hpp"
 #include "support/scenario.hpp"
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
@@ -316,7 +317,9 @@ TEST_F(RenderTest, ParticleBatchOfShapesAndSprites) {
 TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
     draw.rect(0, 0, 960, 1440, rt::c_navy, 1);
     platform::FrameView fv = view_2_3();
-    auto ads = rt::make_simulated_ads(640, 60);
+    support::FakeDevice device;
+    device.w = 640, device.h = 960;
+    auto ads = rt::make_simulated_ads(device);
     ads->initialise();
     ads->create_banner(0, true);
     rt::Draw overlay;

@@ -42,9 +42,11 @@ public:
 
     enum class Step { idle, drew, ended };
     // Handles the waiting events, runs the logic frames that are due (fixed rate, a long
-    // stall is not made up) and draws when any ran. Never waits. F11 and Alt+Enter toggle
-    // full screen; Ctrl+Q ends the app as closing the window does.
+    // stall is not made up) and draws when any ran and the picture changed. Never waits. F11
+    // and Alt+Enter toggle full screen; Ctrl+Q ends the app as closing the window does.
     Step step();
+    // Until the next logic frame is due, at least 1.
+    int ms_to_next_frame() const;
 
     // Puts the window's contents at (x, y) where the window manager placed its frame there
     // instead (X11 window managers do so with a new window): waits briefly for the placement,

@@ -261,17 +261,14 @@ std::vector<Case> cases() {
                                run("frames 40\n")});
     add("score_board_guide", {to_board}, kGuideNew);
     c.back().overlay_text = ">0";
-    c.back().overlay_controls = {"int_recrd", "continue"};
     for (int page = 2; page <= 6; ++page) {
         std::vector<Step> way{to_board, settle};
         for (int p = 1; p < page; ++p) way.push_back(tap_on("int_recrd", 2));
         add("score_board_guide_" + std::to_string(page), way, kGuideNew);
         c.back().overlay_text = ">0";  // the table's last number
-        c.back().overlay_controls = {"int_recrd", "continue"};
     }
     add("score_board_reset_dialog", {to_board, settle, tap_on("reset")});
     c.back().overlay_text = "*** RESET DATA ***";
-    c.back().overlay_controls = {"int_recrd"};
     // The introduction: twelve pages, each reached by the next-page zone.
     for (int page = 1; page <= 12; ++page) {
         std::vector<Step> way{run(launch), settle};
@@ -291,19 +288,11 @@ std::vector<Case> cases() {
 const char* const kDisplays[] = {"1080x1920", "720x1280", "1170x2532", "1536x2048",
                                  "1440x1440", "1920x1080", "2560x1600"};
 
-// Cases that still break a rule, by display, with why. Each is checked and its breaks are
-// shown as the reason its display's test is skipped; any other break fails.
-// The board's "don't show" band (centre +-300, answering at all times) and the reset and info
-// buttons (view edges +-160) share a 12-unit strip on views 960 units wide, the given positions.
-const char* const kBand = "the don't-show band reaches under reset and info";
+// Cases that still break a rule, by display, with why (none today). Each is checked and its
+// breaks are shown as the reason its display's test is skipped; any other break fails.
 const std::map<std::string, std::map<std::string, std::string>> kKnownBreaks = {
-    {"1080x1920", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"720x1280", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"1170x2532", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"1536x2048", {}},
-    {"1440x1440", {}},
-    {"1920x1080", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"2560x1600", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"1080x1920", {}}, {"720x1280", {}}, {"1170x2532", {}}, {"1536x2048", {}},
+    {"1440x1440", {}}, {"1920x1080", {}}, {"2560x1600", {}},
 };
 
 class EveryScreen : public testing::TestWithParam<const char*> {};

@@ -26,11 +26,11 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
-// Centred above the inset; where that leaves too little room, raised so that the don't-show band
-// ends above CONTINUE's band.
+// Centred above the inset; where that leaves too little room, raised so that the board's panel
+// (half height 520) ends above CONTINUE's band with a small gap.
 double board_y(const rt::World& w) {
     const GlobalState& g = state(w);
-    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 512);
+    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 520 - 8);
 }
 
 void zero_counters(GlobalState& g) {
@@ -82,7 +82,9 @@ void int_recrd::store_show_msg() { SettingsStore(world().store(), keys::data_ini
 void int_recrd::on_release_anywhere(double mx, double my) {
     GlobalState& g = state(world());
     const double X = x, Y = y;
-    if (!g._reset && X - 300 < mx && mx < X + 300 && Y + 416 < my && my < Y + 512) {
+    // The band answers only while the guide shows it: on the bare table it would lie unseen
+    // under reset and info, and a tap on their lower edge would flip the stored choice.
+    if (!g._reset && g.pause && X - 300 < mx && mx < X + 300 && Y + 416 < my && my < Y + 512) {
         if (rt::approx_eq(_show_msg, 0)) {
             g.pause = false;
             _show_msg = 1;
@@ -123,8 +125,8 @@ void int_recrd::touch_areas(std::vector<rt::Rect>& out) const {
         out.push_back({g.view_x, Y + 142, g.view_x + g.view_w, Y + 242});
         return;
     }
-    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
     if (!g.pause) return;
+    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
     out.push_back({g.view_x, Y - 50, X, Y + 50});
     out.push_back({X, Y - 50, g.view_x + g.view_w, Y + 50});
 }
@@ -350,6 +352,10 @@ void board_button::on_draw(rt::Draw& d) {
     y = board_y(world()) + 464;
     if (state(world()).pause) return;
     d.sprite_stretched(sprite, 0, x - 32, y - 32, 64, 64);
+}
+
+void board_button::touch_areas(std::vector<rt::Rect>& out) const {
+    if (!state(world()).pause) rt::Instance::touch_areas(out);
 }
 
 void info::on_create() {

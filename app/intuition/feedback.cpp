@@ -8,13 +8,6 @@
 
 namespace app {
 
-namespace {
-
-// The marks stand either side of the heading, which is 250 above the mark's own point.
-constexpr double kMarkDx = 200, kMarkDy = -250;
-
-}  // namespace
-
 // --- tic
 
 void tic::fields(rt::Fields& f) const {
@@ -47,10 +40,7 @@ void tic::on_timer(int slot) {
     }
     const int_quiz* q = quiz_ctl(world());
     if (q && q->_draw_tic == 1)
-        world().each<plus_1>([this](plus_1& p) {
-            // It leaves from the left mark, the one nearer the Today badge.
-            p.x = x - kMarkDx;
-            p.y = y + kMarkDy;
+        world().each<plus_1>([](plus_1& p) {
             p._show = true;
             p.timer[0] = 1;
         });
@@ -65,9 +55,9 @@ void tic::on_draw(rt::Draw& d) {
         _txt_ans = right ? "CORRECT" : "WRONG";
         _txt_color = right ? rt::c_lime : rt::c_red;
         image_index = right ? 0 : 1;
-        // A pair on the heading's line, clear of the answers below.
+        // A pair on the heading's line, either side of it, clear of the answers below.
         for (double side : {-1.0, 1.0})
-            d.sprite_ext(sprite, image_index, x + side * kMarkDx, y + kMarkDy, _size, _size, 0, rt::c_white, 1);
+            d.sprite_ext(sprite, image_index, x + side * 200, y - 250, _size, _size, 0, rt::c_white, 1);
         draw_40(d);
         d.set_font(f40b);
         draw_text_outline(d, x, y - 250, _txt_ans, _txt_color, rt::c_black, 1);

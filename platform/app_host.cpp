@@ -1,7 +1,10 @@
 #include "platform/app_host.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/render.hpp"
 #include "runtime/assets.hpp"
@@ -21,7 +24,8 @@ long long to_epoch(const rt::LocalTime& t) {
 }
 }  // namespace
 
-BaseDevice::BaseDevice(const Options& o) : w_(o.display_w), h_(o.display_h), os_(o.os), start_(o.now) {
+BaseDevice::BaseDevice(const Options& o)
+    : w_(o.display_w), h_(o.display_h), laid_w_(o.display_w), laid_h_(o.display_h), os_(o.os), start_(o.now) {
     if (start_) start_epoch_ = to_epoch(*start_);
 }
 
@@ -38,8 +42,25 @@ rt::LocalTime BaseDevice::local_time() const {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string builtin_asset_dir() { return STILLPOINT_ASSET_DIR; }
-std::string generated_sound_dir() { return STILLPOINT_GEN_SOUND_DIR; }
+namespace {
+// Beside the program when it is there (an installed or moved build, a mobile app bundle, the
+// browser's packed files at /), else where the build tree keeps it.
+std::string beside_program(const std::string& relative, const std::string& build_tree) {
+    static const std::string base = [] {
+        char* p = SDL_GetBasePath();
+        std::string s = p ? p : "";
+        SDL_free(p);
+        return s;
+    }();
+    std::error_code ec;
+    if (!base.empty() && std::filesystem::is_directory(base + relative, ec)) return base + relative;
+    return build_tree;
+}
+}  // namespace
+
+std::string sprite_dir() { return beside_program("assets/sprites", STILLPOINT_ASSET_DIR "/sprites"); }
+std::string generated_sound_dir() { return beside_program("assets/sounds", STILLPOINT_GEN_SOUND_DIR); }
+std::string font_dir() { return beside_program("fonts", STILLPOINT_FONT_DIR); }
 
 void Host::start(const Options& o, const std::string& data_dir) {
     mixer = std::make_unique<rt::Mixer>();
@@ -53,7 +74,7 @@ void Host::start(const Options& o, const std::string& data_dir) {
     store = std::make_unique<rt::IniStore>(data_dir);
     rt::Services s{device.get(), mixer.get(), ads.get(), random.get(), store.get()};
     world = std::make_unique<rt::World>(s);
-    world->assets().load_sprites(builtin_asset_dir() + "/sprites");
+    world->assets().load_sprites(sprite_dir());
     world->assets().set_override_dir(data_dir + "/assets");
     metrics = make_text_metrics(world->assets());
     world->draw().set_metrics(metrics.get());
@@ -76,8 +97,8 @@ void Host::key(rt::Key k) {
 }
 
 FrameView Host::frame_view() const {
-    return {world->view(),       device->surface_w(),   device->surface_h(),
-            device->display_w(), device->display_h(),   ads->banner_height(),
+    return {world->view(),        device->surface_w(),  device->surface_h(),
+            device->laid_out_w(), device->laid_out_h(), ads->banner_height(),
             ads->interstitial_showing()};
 }
 

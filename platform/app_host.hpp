@@ -23,8 +23,24 @@ public:
     // Advances the clock by one logic frame.
     void tick() { ++frames_; }
 
+    // The display follows the output's pixel size (a resized window or canvas, a turned
+    // phone): the app reads the new size when its next screen lays itself out (sets the
+    // surface). Until then laid_out_w/h keep the size the current screen was laid out for,
+    // and the picture is drawn at that size, scaled to fit.
+    void follow_output(int w, int h) {
+        if (w > 0 && h > 0) w_ = w, h_ = h;
+    }
+    void set_surface_size(int w, int h) override {
+        rt::Device::set_surface_size(w, h);
+        laid_w_ = w_;
+        laid_h_ = h_;
+    }
+    int laid_out_w() const { return laid_w_; }
+    int laid_out_h() const { return laid_h_; }
+
 protected:
     int w_, h_;
+    int laid_w_, laid_h_;
     rt::OsKind os_;
     std::optional<rt::LocalTime> start_;
     long long start_epoch_ = 0;  // seconds, for --now
@@ -62,8 +78,10 @@ struct Host {
     FrameView frame_view() const;
 };
 
-// Asset folders: built-in art and generated sounds, then the data folder's overrides.
-std::string builtin_asset_dir();
+// Asset folders: built-in art and generated sounds (then the data folder's overrides), and
+// the fonts; found beside the program first (assets/sprites/, assets/sounds/, fonts/).
+std::string sprite_dir();
 std::string generated_sound_dir();
+std::string font_dir();
 
 }  // namespace platform

@@ -8,6 +8,9 @@
 #include "platform/headless/headless.hpp"
 #include "platform/options.hpp"
 #include "platform/sdl/desktop.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.hpp"
+#endif
 
 namespace {
 
@@ -47,5 +50,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::AppHooks hooks{app::install, app::first_screen, app::global_json};
+#ifdef __EMSCRIPTEN__
+    if (!opt->headless) return platform::run_web(*opt, data_dir, hooks);
+#endif
     return opt->headless ? platform::run_headless(*opt, data_dir, hooks) : platform::run_desktop(*opt, data_dir, hooks);
 }

@@ -1,5 +1,7 @@
 #include "runtime/assets.hpp"
 
+#include "runtime/core.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -32,7 +34,7 @@ double number(const std::string& s, double def) {
     double v = def;
     const char* b = s.data();
     while (*b == ' ') ++b;
-    auto r = std::from_chars(b, s.data() + s.size(), v);
+    auto r = rt::real_from_chars(b, s.data() + s.size(), v);
     return r.ec == std::errc() ? v : def;
 }
 

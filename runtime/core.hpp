@@ -1,6 +1,7 @@
 // Basic value types and numeric conventions shared by the whole runtime.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -55,5 +56,15 @@ std::string num_text(double v);
 
 // Shortest text that reads back as the same double (JSON and INI output).
 std::string num_exact(double v);
+
+// std::from_chars for a double, also where the standard library has none (libc++ before 17,
+// as in Emscripten and the mobile toolchains): same syntax, same result.
+std::from_chars_result real_from_chars(const char* first, const char* last, double& value);
+
+// The C library versions behind those two where the standard library lacks them.
+namespace portable {
+std::string shortest_real(double v);  // finite, non-zero v
+std::from_chars_result real_from_chars(const char* first, const char* last, double& value);
+}  // namespace portable
 
 }  // namespace rt

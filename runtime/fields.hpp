@@ -8,15 +8,29 @@
 //
 // Each entry is (type, name, initial value); an initial value with a comma goes in
 // parentheses. RT_FIELDS_BASE(base, ...) lists the base class's fields first. Both leave the
-// class body in `public:`.
+// class body in `public:`. RT_RECORD_FIELDS does the same for a plain record that is not an
+// instance (its fields() is not virtual).
+//
+// A field goes on the line through add_field(f, name, value), found by argument-dependent
+// lookup: a type that prints other than Fields::add would print it (a screen by its name, say)
+// gets an add_field overload in its own namespace.
 #pragma once
+
+#include <string_view>
 
 #include "runtime/json.hpp"
 
-// RT_FOR_EACH_(m, a, b, c) -> m(a) m(b) m(c), for up to 64 entries.
+namespace rt {
+template <class T>
+void add_field(Fields& f, std::string_view name, const T& v) {
+    f.add(name, v);
+}
+}  // namespace rt
+
+// RT_FOR_EACH_(m, a, b, c) -> m(a) m(b) m(c), for up to 96 entries.
 #define RT_EXPAND_(x) x
-#define RT_COUNT_(...) RT_EXPAND_(RT_COUNT_N_(__VA_ARGS__, 64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1))
-#define RT_COUNT_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, N, ...) N
+#define RT_COUNT_(...) RT_EXPAND_(RT_COUNT_N_(__VA_ARGS__, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 85, 84, 83, 82, 81, 80, 79, 78, 77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1))
+#define RT_COUNT_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, _65, _66, _67, _68, _69, _70, _71, _72, _73, _74, _75, _76, _77, _78, _79, _80, _81, _82, _83, _84, _85, _86, _87, _88, _89, _90, _91, _92, _93, _94, _95, _96, N, ...) N
 #define RT_CAT_(a, b) RT_CAT2_(a, b)
 #define RT_CAT2_(a, b) a##b
 #define RT_FOR_EACH_(m, ...) RT_EXPAND_(RT_CAT_(RT_FE_, RT_COUNT_(__VA_ARGS__))(m, __VA_ARGS__))
@@ -85,9 +99,41 @@
 #define RT_FE_62(m, x, ...) m(x) RT_EXPAND_(RT_FE_61(m, __VA_ARGS__))
 #define RT_FE_63(m, x, ...) m(x) RT_EXPAND_(RT_FE_62(m, __VA_ARGS__))
 #define RT_FE_64(m, x, ...) m(x) RT_EXPAND_(RT_FE_63(m, __VA_ARGS__))
+#define RT_FE_65(m, x, ...) m(x) RT_EXPAND_(RT_FE_64(m, __VA_ARGS__))
+#define RT_FE_66(m, x, ...) m(x) RT_EXPAND_(RT_FE_65(m, __VA_ARGS__))
+#define RT_FE_67(m, x, ...) m(x) RT_EXPAND_(RT_FE_66(m, __VA_ARGS__))
+#define RT_FE_68(m, x, ...) m(x) RT_EXPAND_(RT_FE_67(m, __VA_ARGS__))
+#define RT_FE_69(m, x, ...) m(x) RT_EXPAND_(RT_FE_68(m, __VA_ARGS__))
+#define RT_FE_70(m, x, ...) m(x) RT_EXPAND_(RT_FE_69(m, __VA_ARGS__))
+#define RT_FE_71(m, x, ...) m(x) RT_EXPAND_(RT_FE_70(m, __VA_ARGS__))
+#define RT_FE_72(m, x, ...) m(x) RT_EXPAND_(RT_FE_71(m, __VA_ARGS__))
+#define RT_FE_73(m, x, ...) m(x) RT_EXPAND_(RT_FE_72(m, __VA_ARGS__))
+#define RT_FE_74(m, x, ...) m(x) RT_EXPAND_(RT_FE_73(m, __VA_ARGS__))
+#define RT_FE_75(m, x, ...) m(x) RT_EXPAND_(RT_FE_74(m, __VA_ARGS__))
+#define RT_FE_76(m, x, ...) m(x) RT_EXPAND_(RT_FE_75(m, __VA_ARGS__))
+#define RT_FE_77(m, x, ...) m(x) RT_EXPAND_(RT_FE_76(m, __VA_ARGS__))
+#define RT_FE_78(m, x, ...) m(x) RT_EXPAND_(RT_FE_77(m, __VA_ARGS__))
+#define RT_FE_79(m, x, ...) m(x) RT_EXPAND_(RT_FE_78(m, __VA_ARGS__))
+#define RT_FE_80(m, x, ...) m(x) RT_EXPAND_(RT_FE_79(m, __VA_ARGS__))
+#define RT_FE_81(m, x, ...) m(x) RT_EXPAND_(RT_FE_80(m, __VA_ARGS__))
+#define RT_FE_82(m, x, ...) m(x) RT_EXPAND_(RT_FE_81(m, __VA_ARGS__))
+#define RT_FE_83(m, x, ...) m(x) RT_EXPAND_(RT_FE_82(m, __VA_ARGS__))
+#define RT_FE_84(m, x, ...) m(x) RT_EXPAND_(RT_FE_83(m, __VA_ARGS__))
+#define RT_FE_85(m, x, ...) m(x) RT_EXPAND_(RT_FE_84(m, __VA_ARGS__))
+#define RT_FE_86(m, x, ...) m(x) RT_EXPAND_(RT_FE_85(m, __VA_ARGS__))
+#define RT_FE_87(m, x, ...) m(x) RT_EXPAND_(RT_FE_86(m, __VA_ARGS__))
+#define RT_FE_88(m, x, ...) m(x) RT_EXPAND_(RT_FE_87(m, __VA_ARGS__))
+#define RT_FE_89(m, x, ...) m(x) RT_EXPAND_(RT_FE_88(m, __VA_ARGS__))
+#define RT_FE_90(m, x, ...) m(x) RT_EXPAND_(RT_FE_89(m, __VA_ARGS__))
+#define RT_FE_91(m, x, ...) m(x) RT_EXPAND_(RT_FE_90(m, __VA_ARGS__))
+#define RT_FE_92(m, x, ...) m(x) RT_EXPAND_(RT_FE_91(m, __VA_ARGS__))
+#define RT_FE_93(m, x, ...) m(x) RT_EXPAND_(RT_FE_92(m, __VA_ARGS__))
+#define RT_FE_94(m, x, ...) m(x) RT_EXPAND_(RT_FE_93(m, __VA_ARGS__))
+#define RT_FE_95(m, x, ...) m(x) RT_EXPAND_(RT_FE_94(m, __VA_ARGS__))
+#define RT_FE_96(m, x, ...) m(x) RT_EXPAND_(RT_FE_95(m, __VA_ARGS__))
 
 #define RT_FIELD_DECL_(type, name, init) type name = init;
-#define RT_FIELD_ADD_(type, name, init) f.add(#name, name);
+#define RT_FIELD_ADD_(type, name, init) add_field(f, #name, name);
 #define RT_DECL_(entry) RT_FIELD_DECL_ entry
 #define RT_ADD_(entry) RT_FIELD_ADD_ entry
 
@@ -103,5 +149,12 @@ public:                                                     \
     RT_FOR_EACH_(RT_DECL_, __VA_ARGS__)                     \
     void fields(::rt::Fields& f) const override {           \
         base::fields(f);                                    \
+        RT_FOR_EACH_(RT_ADD_, __VA_ARGS__)                  \
+    }
+
+#define RT_RECORD_FIELDS(...)                               \
+public:                                                     \
+    RT_FOR_EACH_(RT_DECL_, __VA_ARGS__)                     \
+    void fields(::rt::Fields& f) const {                    \
         RT_FOR_EACH_(RT_ADD_, __VA_ARGS__)                  \
     }

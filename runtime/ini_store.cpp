@@ -209,7 +209,7 @@ double IniStore::read_real(std::string_view section, std::string_view key, doubl
     const char* b = s.data();
     const char* e = s.data() + s.size();
     if (*b == '+') ++b;
-    auto r = std::from_chars(b, e, out);
+    auto r = real_from_chars(b, e, out);
     if (r.ec != std::errc() || r.ptr != e || !std::isfinite(out)) return def;
     return out;
 }

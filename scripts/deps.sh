@@ -3,6 +3,9 @@
 
 STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libstb-dev libvorbis-dev fonts-texgyre
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
+# The browser build and its test (scripts/web): the compiler, the browser, and dpkg-dev for
+# unpacking the Debian sources of the web libraries.
+STILLPOINT_WEB_PACKAGES=(emscripten chromium dpkg-dev)
 
 install_missing() {
     local missing=() p

@@ -50,6 +50,41 @@ TEST(Numbers, ExactTextReadsBackTheSameDouble) {
     EXPECT_EQ(rt::num_exact(0.5), "0.5");
 }
 
+// The C-library fallbacks used where libc++ has no floating-point charconv must agree with
+// the standard ones, syntax and edge cases included.
+TEST(Numbers, PortableConversionsAgreeWithCharconv) {
+    for (const char* text : {"0", "-0", "1.5", "-2.25e3", ".5", "1e", "12abc", "0x1A", "-0x1", "+1", " 1", "",
+                             "-", "inf", "-infinity", "nan", "1e400", "1e-400", "4.9e-324", "179769313486231570e291",
+                             "abc", "3.", "1.7976931348623157e308"}) {
+        std::string s(text);
+        const char* b = s.data();
+        const char* e = s.data() + s.size();
+        double want = 42, got = 42;
+        auto a = std::from_chars(b, e, want);
+        auto p = rt::portable::real_from_chars(b, e, got);
+        EXPECT_EQ(a.ec, p.ec) << text;
+        EXPECT_EQ(a.ptr - b, p.ptr - b) << text;
+        if (want != want) {
+            EXPECT_NE(got, got) << text;
+        } else {
+            EXPECT_EQ(want, got) << text;
+            EXPECT_EQ(std::signbit(want), std::signbit(got)) << text;
+        }
+    }
+    const std::pair<double, const char*> shortest[] = {
+        {0.1, "0.1"}, {100, "100"}, {1e21, "1e+21"}, {5e-324, "5e-324"}, {-123456.789, "-123456.789"},
+        {0.30000000000000004, "0.30000000000000004"}, {1.7976931348623157e308, "1.7976931348623157e+308"}};
+    for (auto [v, text] : shortest) EXPECT_EQ(rt::portable::shortest_real(v), text);
+    rt::Random r(5);
+    for (int i = 0; i < 2000; ++i) {
+        const double v = r.range(-1, 1) * std::pow(10.0, r.irange(-30, 30));
+        if (v == 0) continue;
+        char buf[64];
+        auto e = std::to_chars(buf, buf + sizeof buf, v);
+        ASSERT_EQ(rt::portable::shortest_real(v), std::string(buf, e.ptr));
+    }
+}
+
 TEST(Json, EscapesAndFields) {
     std::string out = "{";
     rt::Fields f(out);

@@ -5,7 +5,6 @@
 #include "app/core/notices.hpp"
 #include "app/core/screens.hpp"
 #include "app/core/start.hpp"
-#include "runtime/json.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -24,7 +23,7 @@ void ads::on_timer(int slot) {
     rt::World& w = world();
     rt::AdNetwork& net = w.ads();
     switch (slot) {
-        case 0:
+        case set_up:
             if (w.device().os() == rt::OsKind::android) {
                 APP_ID = STILLPOINT_ADS_APP_ID_ANDROID;
                 BANNER_ID = STILLPOINT_ADS_BANNER_ID_ANDROID;
@@ -37,20 +36,20 @@ void ads::on_timer(int slot) {
             net.initialise();
             net.banner_setup(BANNER_ID);
             net.interstitial_setup(INTERSTITIAL_ID);
-            state(world()).banner_h = 0;
-            timer[1] = 5;
+            state(w).banner_h = 0;
+            timer[load] = 5;
             break;
-        case 1:
+        case load:
             net.request_interstitial();
             net.create_banner(0, true);
-            timer[2] = 30;
+            timer[measure] = 30;
             break;
-        case 2:
+        case measure:
             measure_banner(w);
-            timer[3] = 120;
+            timer[let_start] = 120;
             break;
-        case 3:
-            w.each<start>([](start& s) { s.timer[0] = 30; });
+        case let_start:
+            w.each<start>([](start& s) { s.leave_in(30); });
             break;
         default: break;
     }
@@ -61,38 +60,32 @@ void ads::on_draw(rt::Draw& d) {
     if (world().ads().interstitial_loaded()) d.text(world().screen_width() / 2, world().screen_height() / 2, "Loaded");
 }
 
-void ads::fields(rt::Fields& f) const {
-    f.add("APP_ID", APP_ID);
-    f.add("BANNER_ID", BANNER_ID);
-    f.add("INTERSTITIAL_ID", INTERSTITIAL_ID);
-}
-
 // --- ads_counter
 
 void ads_counter::on_create() {
-    timer[0] = world().frame_rate();
+    timer[second] = world().frames_in(1);
     const rt::ScreenId s = world().screen();
-    if (s != rm_start && s != rm_main_menu) timer[1] = 240;
+    if (s != rm_start && s != rm_main_menu) timer[recheck] = 240;
 }
 
 void ads_counter::on_timer(int slot) {
-    GlobalState& g = state(world());
     rt::World& w = world();
+    GlobalState& g = state(w);
     switch (slot) {
-        case 0:
+        case second:
             if (g.ads_counter < kMax) {
                 g.ads_counter += 1;
-                timer[0] = w.frame_rate();
+                timer[second] = w.frames_in(1);
             }
             break;
-        case 1:
+        case recheck:
             if (!w.ads().interstitial_loaded()) {
                 w.ads().request_interstitial();
-                timer[2] = 30;
+                timer[settle] = 30;
             }
             break;
-        case 2: timer[3] = 30; break;
-        case 3: measure_banner(w); break;
+        case settle: timer[measure] = 30; break;
+        case measure: measure_banner(w); break;
         default: break;
     }
 }
@@ -101,7 +94,7 @@ void ads_counter::on_timer(int slot) {
 
 void ads_show_Int::on_create() {
     rt::World& w = world();
-    GlobalState& g = state(world());
+    GlobalState& g = state(w);
     if (w.device().network_connected()) {
         g.pause = false;
         const bool loaded = w.ads().interstitial_loaded();
@@ -110,7 +103,7 @@ void ads_show_Int::on_create() {
             _holds_pause = true;
             w.create<msg_ads>(x, y, -1000);
             g.ads_counter = 0;
-            timer[0] = w.frame_rate();
+            timer[show] = w.frames_in(1);
         } else if (!loaded) {
             w.ads().request_interstitial();
         }
@@ -122,20 +115,18 @@ void ads_show_Int::on_create() {
 }
 
 void ads_show_Int::on_timer(int slot) {
-    if (slot != 0) return;
+    if (slot != show) return;
     rt::World& w = world();
     w.ads().show_interstitial();
     w.ads().request_interstitial();
-    w.each<ads_counter>([](ads_counter& c) { c.timer[0] = 1; });
+    w.each<ads_counter>([](ads_counter& c) { c.restart_second(); });
     w.each<msg_ads>([&](msg_ads& m) { w.destroy(&m); });
-    state(world()).pause = false;
+    state(w).pause = false;
     _holds_pause = false;
 }
 
 void ads_show_Int::on_cleanup() {
     if (_holds_pause) state(world()).pause = false;
 }
-
-void ads_show_Int::fields(rt::Fields& f) const { f.add("_holds_pause", _holds_pause); }
 
 }  // namespace app

@@ -16,7 +16,7 @@ rt::ScreenId first_screen() { return rm_start; }
 void global_json(std::string& out, const rt::World& w) {
     out += '{';
     rt::Fields f(out, &w.assets());
-    state(w).fields(f, w);
+    state(w).fields(f);
     out += '}';
 }
 

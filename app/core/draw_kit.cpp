@@ -2,11 +2,17 @@
 
 namespace app {
 
-namespace {
-void preset(rt::Draw& d, const char* font_name) {
-    d.set_font(d.assets().font(font_name));
+void set_font(rt::Draw& d, std::string_view name) { d.set_font(d.assets().font(name)); }
+
+void centre_text(rt::Draw& d) {
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
+}
+
+namespace {
+void preset(rt::Draw& d, std::string_view font_name) {
+    set_font(d, font_name);
+    centre_text(d);
     d.set_colour(rt::c_white);
 }
 }  // namespace

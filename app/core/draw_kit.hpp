@@ -8,6 +8,11 @@
 
 namespace app {
 
+// The text state's font, by name.
+void set_font(rt::Draw& d, std::string_view name);
+// Text centred on its point both ways.
+void centre_text(rt::Draw& d);
+
 // Each preset sets the whole text state: its font, centred both ways, white.
 void draw_20(rt::Draw& d);
 void draw_22(rt::Draw& d);
@@ -17,9 +22,9 @@ void draw_40(rt::Draw& d);
 
 // Text with a diagonal outline of width w; leaves the text colour at text_c.
 void draw_text_outline(rt::Draw& d, double x, double y, std::string_view text, rt::Colour text_c,
-                       rt::Colour outline_c, double w);
-void draw_text_outline(rt::Draw& d, double x, double y, double number, rt::Colour text_c, rt::Colour outline_c,
-                       double w);
+                       rt::Colour outline_c = rt::c_black, double w = 1);
+void draw_text_outline(rt::Draw& d, double x, double y, double number, rt::Colour text_c,
+                       rt::Colour outline_c = rt::c_black, double w = 1);
 
 // A panel of any size centred on (xx, yy), keeping the sprite's 20-unit border undistorted.
 void draw_sprite_9part(rt::Draw& d, rt::SpriteId s, double sub, double xx, double yy, double w, double h);

@@ -4,7 +4,6 @@
 #include "app/core/global_state.hpp"
 #include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
-#include "runtime/json.hpp"
 
 namespace app {
 
@@ -31,11 +30,6 @@ void menu_button::on_draw(rt::Draw& d) {
     draw_30(d);
     if (!(caption_colour_ == rt::c_white)) d.set_colour(caption_colour_);
     d.text(x, y, txt);
-}
-
-void menu_button::fields(rt::Fields& f) const {
-    f.add("my_room", world().screen_name(my_room));
-    f.add("txt", txt);
 }
 
 void menu_button::also() {
@@ -75,19 +69,11 @@ void chakra_button::on_draw(rt::Draw& d) {
     draw_self(d);
     draw_40(d);
     d.set_halign(rt::HAlign::left);
-    draw_text_outline(d, x + 84, y - 16, txt, rt::c_white, rt::c_black, 1);
+    draw_text_outline(d, x + 84, y - 16, txt, rt::c_white);
     draw_24(d);
-    d.set_font(font("fnt_24_cent_gothic"));
+    set_font(d, "fnt_24_cent_gothic");
     d.set_halign(rt::HAlign::left);
-    draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white, rt::c_black, 1);
-}
-
-void chakra_button::fields(rt::Fields& f) const {
-    f.add("room_go", world().screen_name(room_go));
-    f.add("my_chk", my_chk);
-    f.add("txt", txt);
-    f.add("txt2", txt2);
-    f.add("my_clr", my_clr);
+    draw_text_outline(d, x + 84, y + 24, txt2, rt::c_white);
 }
 
 }  // namespace app

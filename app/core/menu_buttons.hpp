@@ -3,25 +3,23 @@
 
 #include <string>
 
-#include "runtime/instance.hpp"
 #include "app/core/screens.hpp"
+#include "runtime/fields.hpp"
+#include "runtime/instance.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
 
 class menu_button : public rt::Instance {
-public:
-    rt::ScreenId my_room = rt::kNoScreen;
-    std::string txt;
+    RT_FIELDS((Room, my_room, no_room), (std::string, txt, {}))
 
     void on_create() override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
 protected:
     double canvas_y_ = 0;  // the place on the canvas; the menu's layout fits it to the view
-    menu_button(rt::ScreenId room, const char* caption, rt::Colour c = rt::c_white, int meditation = 0)
+    menu_button(Room room, const char* caption, rt::Colour c = rt::c_white, int meditation = 0)
         : my_room(room), txt(caption), caption_colour_(c), meditation_(meditation) {}
     // What the release does besides opening the screen; runs after the request.
     virtual void also();
@@ -62,16 +60,12 @@ protected:
 };
 
 class chakra_button : public rt::Instance {
-public:
-    rt::ScreenId room_go = rt::kNoScreen;
-    double my_chk = 1;
-    std::string txt, txt2;
-    rt::Colour my_clr;
+    RT_FIELDS((Room, room_go, no_room), (double, my_chk, 1), (std::string, txt, {}), (std::string, txt2, {}),
+              (rt::Colour, my_clr, {}))
 
     void on_create() override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
 protected:
     double canvas_y_ = 0;

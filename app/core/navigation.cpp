@@ -5,7 +5,6 @@
 #include "app/ads/ads.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/screens.hpp"
-#include "runtime/json.hpp"
 
 namespace app {
 
@@ -20,13 +19,17 @@ double right_x(const GlobalState& g) { return g.view_x + g.view_w - 128; }
 }  // namespace
 
 void fading_control::on_timer(int slot) {
-    if (slot == 10) {
-        if (practice_screen(world().screen())) timer[11] = 1;
-    } else if (slot == 11) {
-        if (rt::approx_gt(image_alpha, 0)) {
-            image_alpha -= 0.02;
-            timer[11] = 1;
-        }
+    switch (slot) {
+        case fade_wait:
+            if (practice_screen(world().screen())) timer[fade_step] = 1;
+            break;
+        case fade_step:
+            if (rt::approx_gt(image_alpha, 0)) {
+                image_alpha -= 0.02;
+                timer[fade_step] = 1;
+            }
+            break;
+        default: break;
     }
 }
 
@@ -65,80 +68,85 @@ rt::ScreenId backspace::parent(rt::ScreenId s, rt::ScreenId pre_room) {
 }
 
 void backspace::on_create() {
-    const rt::SpriteId s = spr("spr_back");
-    sprite = s;
+    sprite = spr("spr_back");
     world().create<ads_counter>(x, y, depth);
     depth = -1000;
     const rt::ScreenId here = world().screen();
-    if (here != rm_settings) state(world()).pre_room = here;
+    if (here != rm_settings) state(world()).pre_room = static_cast<Room>(here);
     arm_fade();
     place();
 }
 
 void backspace::place() {
-    x = state(world()).view_x + 128;
-    y = bottom_y(state(world()));
+    const GlobalState& g = state(world());
+    x = g.view_x + 128;
+    y = bottom_y(g);
 }
 
 void backspace::on_timer(int slot) {
     rt::World& w = world();
-    GlobalState& g = state(world());
-    if (slot == 0) {
-        const rt::ScreenId here = w.screen();
-        if (here == rm_chakra_open) {
-            timer[9] = 1;
-            return;
+    GlobalState& g = state(w);
+    switch (slot) {
+        case go_back: {
+            const rt::ScreenId here = w.screen();
+            if (here == rm_chakra_open) {
+                timer[leave_session] = 1;
+                return;
+            }
+            if (here == rm_int_record && g.pause) {
+                g.pause = false;
+                g._reset = false;
+                return;
+            }
+            const rt::ScreenId to = parent(here, g.pre_room);
+            if (to == kEndApp)
+                w.end_app();
+            else if (to != rt::kNoScreen)
+                w.go_to(to);
+            break;
         }
-        if (here == rm_int_record && g.pause) {
-            g.pause = false;
-            g._reset = false;
-            return;
-        }
-        const rt::ScreenId to = parent(here, state(world()).pre_room);
-        if (to == kEndApp)
-            w.end_app();
-        else if (to != rt::kNoScreen)
-            w.go_to(to);
-    } else if (slot == 9) {
-        w.audio().set_gain(g.music, 0, 3000);
-        w.go_to(g.med_all_chk ? rm_med_menu : rm_chakra_open_menu);
-    } else {
-        fading_control::on_timer(slot);
+        case leave_session:
+            w.audio().set_gain(g.music, 0, 3000);
+            w.go_to(g.med_all_chk ? rm_med_menu : rm_chakra_open_menu);
+            break;
+        default: fading_control::on_timer(slot); break;
     }
 }
 
 // --- setting
 
 void setting::on_create() {
-    const rt::SpriteId s = spr("spr_sett");
-    sprite = s;
+    sprite = spr("spr_sett");
     room_go = rm_settings;
     arm_fade();
-    state(world()).med_time = rt::approx_floor(state(world()).med_time);
+    GlobalState& g = state(world());
+    g.med_time = rt::approx_floor(g.med_time);
     place();
 }
 
 void setting::place() {
-    x = right_x(state(world()));
-    y = bottom_y(state(world()));
+    const GlobalState& g = state(world());
+    x = right_x(g);
+    y = bottom_y(g);
 }
-
-void setting::fields(rt::Fields& f) const { f.add("room_go", world().screen_name(room_go)); }
 
 // --- help
 
 void help::on_create() {
-    const rt::SpriteId s = spr("spr_help");
-    sprite = s;
-    x = right_x(state(world()));
-    y = bottom_y(state(world()));
+    sprite = spr("spr_help");
+    place();
+}
+
+void help::place() {
+    const GlobalState& g = state(world());
+    x = right_x(g);
+    y = bottom_y(g);
 }
 
 void help::on_release() { world().go_to(rm_help); }
 
 void help::on_draw(rt::Draw& d) {
-    x = right_x(state(world()));
-    y = bottom_y(state(world()));
+    place();
     draw_self(d);
 }
 

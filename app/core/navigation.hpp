@@ -1,6 +1,8 @@
 // The back, settings and help controls, anchored to the bottom corners above the banner.
 #pragma once
 
+#include "app/core/screens.hpp"
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 #include "runtime/world.hpp"
 
@@ -10,22 +12,32 @@ namespace app {
 // without a touch and come back at the next touch.
 class fading_control : public rt::Instance {
 public:
+    enum Slot : int {
+        fade_wait = 10,  // the five seconds without a touch
+        fade_step = 11,  // one step of the fade, every frame
+    };
+
     void on_timer(int slot) override;
     void on_release_anywhere(double x, double y) override;
     void on_draw(rt::Draw& d) override;
 
 protected:
-    void arm_fade() { timer[10] = 5 * world().frame_rate(); }
+    void arm_fade() { timer[fade_wait] = world().frames_in(5); }
     virtual void place() = 0;
 };
 
 class backspace : public fading_control {
     RT_OBJECT(backspace)
 public:
+    enum Slot : int {
+        go_back = 0,        // leaves the screen, in the frame after the touch or key
+        leave_session = 9,  // leaves a chakra session for the menu it was started from
+    };
+
     void on_create() override;
-    void on_release() override { timer[0] = 1; }
+    void on_release() override { timer[go_back] = 1; }
     void on_key_release(rt::Key k) override {
-        if (k == rt::Key::back) timer[0] = 1;
+        if (k == rt::Key::back) timer[go_back] = 1;
     }
     void on_timer(int slot) override;
 
@@ -39,11 +51,10 @@ private:
 
 class setting : public fading_control {
     RT_OBJECT(setting)
-public:
-    rt::ScreenId room_go = rt::kNoScreen;
+    RT_FIELDS((Room, room_go, no_room))
+
     void on_create() override;
     void on_release() override { world().go_to(room_go); }
-    void fields(rt::Fields& f) const override;
 
 private:
     void place() override;
@@ -55,6 +66,9 @@ public:
     void on_create() override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
+
+private:
+    void place();
 };
 
 // True on the five practice screens.

@@ -3,15 +3,14 @@
 
 #include <string>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
-#include "runtime/json.hpp"
 
 namespace app {
 
 class notice : public rt::Instance {
-public:
-    std::string txt;
-    void fields(rt::Fields& f) const override { f.add("txt", txt); }
+    RT_FIELDS((std::string, txt, {}))
+
     void on_draw(rt::Draw& d) override;
 
 protected:

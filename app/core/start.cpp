@@ -13,7 +13,7 @@ namespace app {
 
 void start::on_create() {
     rt::World& w = world();
-    GlobalState& g = state(world());
+    GlobalState& g = state(w);
     const rt::LocalTime now = w.device().local_time();
 
     w.device().set_screen_sleep(false);
@@ -67,9 +67,9 @@ void start::on_create() {
         g.music_select = s.read(keys::music);
         g.bell_select = s.read(keys::bell);
         g.quiz_type = s.read(keys::quiz);
-        read_counters(state(world()), s);
+        read_counters(g, s);
     }
-    resolve_sounds(state(world()));
+    resolve_sounds(g);
 }
 
 rt::ScreenId start::route(double help_flag, double rate_count, const std::string& update) {
@@ -82,10 +82,11 @@ rt::ScreenId start::route(double help_flag, double rate_count, const std::string
 }
 
 void start::on_timer(int slot) {
-    if (slot != 0) return;
+    if (slot != leave) return;
     rt::World& w = world();
+    const GlobalState& g = state(w);
     if (w.device().network_connected())
-        w.go_to(route(_help, state(world())._rate_count, state(world())._update));
+        w.go_to(route(_help, g._rate_count, g._update));
     else
         w.create<msg_no_internet>(w.screen_width() / 2, w.screen_height() / 2, -1000);
 }
@@ -94,7 +95,5 @@ void start::on_draw(rt::Draw& d) {
     draw_30(d);
     d.text(world().screen_width() / 2, state(world()).view_y + 100, "Loading...");
 }
-
-void start::fields(rt::Fields& f) const { f.add("_help", _help); }
 
 }  // namespace app

@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kVersion = STILLPOINT_VERSION;
 
-void set_font(rt::Draw& d, const char* name) { d.set_font(d.assets().font(name)); }
-
-void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) {
-    draw_text_outline(d, x, y, s, c, rt::c_black, 1);
-}
-
 // The prompts' decoration: five stars in a row under the message.
 void draw_stars(rt::Draw& d, double x, double y) {
     const rt::SpriteId star = d.assets().sprite("spr_star");
@@ -84,13 +78,6 @@ bool open_store_page(rt::World& w) {
 }
 
 // --- msg_help
-
-void msg_help::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-    f.add("_itxt", _itxt);
-    f.add("_show_help", _show_help);
-}
 
 void msg_help::on_create() {
     const rt::SpriteId panel = spr("spr_msg_help");
@@ -204,10 +191,10 @@ void msg_rate::on_release_anywhere(double mx, double my) {
 void msg_rate::on_draw(rt::Draw& d) {
     draw_self(d);
     draw_40(d);
-    outline(d, x, y - 160, "Enjoy using this app!", rt::c_aqua);
+    draw_text_outline(d, x, y - 160, "Enjoy using this app!", rt::c_aqua);
     set_font(d, "fnt_28_cent_goth_b");
-    outline(d, x, y - 96, "Please Rate and Review", rt::c_orange);
-    outline(d, x, y - 32, "It will help us to impove", rt::c_yellow);
+    draw_text_outline(d, x, y - 96, "Please Rate and Review", rt::c_orange);
+    draw_text_outline(d, x, y - 32, "It will help us to impove", rt::c_yellow);
     draw_stars(d, x, y);
     d.set_colour(rt::c_white);
     d.text(x + 224, y + 192, "Rate Now");
@@ -228,26 +215,25 @@ void msg_update::on_release_anywhere(double mx, double my) {
     if (x < mx && mx < x + 300 && open_store_page(world())) {
         SettingsStore(world().store(), keys::rate_ini).write(keys::update_update, "done");
     }
-    timer[0] = 5;
+    timer[leave] = 5;
 }
 
 void msg_update::on_timer(int slot) {
-    if (slot == 0) world().go_to(rm_main_menu);
+    if (slot == leave) world().go_to(rm_main_menu);
 }
 
 void msg_update::on_draw(rt::Draw& d) {
     draw_self(d);
-    d.set_halign(rt::HAlign::center);
-    d.set_valign(rt::VAlign::middle);
+    centre_text(d);
     set_font(d, "fnt_22_cent_gothic");
     d.set_colour(rt::c_white);
     d.text(x, y - 224, std::string("V: ") + kVersion);
     set_font(d, "fnt_30_cent_goth_b");
-    outline(d, x, y - 160, "Enjoy using this app!", rt::c_aqua);
+    draw_text_outline(d, x, y - 160, "Enjoy using this app!", rt::c_aqua);
     set_font(d, "fnt_28_cent_goth");
-    outline(d, x, y - 96, "Please Check For", rt::c_orange);
+    draw_text_outline(d, x, y - 96, "Please Check For", rt::c_orange);
     set_font(d, "fnt_30_cent_goth_b");
-    outline(d, x, y - 32, "UPDATE", rt::c_yellow);
+    draw_text_outline(d, x, y - 32, "UPDATE", rt::c_yellow);
     draw_stars(d, x, y);
     set_font(d, "fnt_26_cent_goth");
     d.set_colour(rt::c_white);

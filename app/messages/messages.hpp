@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
-#include "runtime/json.hpp"
 
 namespace rt {
 class World;
@@ -17,12 +17,10 @@ bool open_store_page(rt::World& w);
 
 class msg_help : public rt::Instance {
     RT_OBJECT(msg_help)
-public:
-    double _ww = 0, _hh = 1040;
-    double _itxt = 1;       // page 1..12
-    double _show_help = 0;  // stored flag, rate.ini help/show
+    RT_FIELDS((double, _ww, 0), (double, _hh, 1040),  // the panel's width and height
+              (double, _itxt, 1),                     // page 1..12
+              (double, _show_help, 0))                // stored flag, rate.ini help/show
 
-    void fields(rt::Fields& f) const override;
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_draw(rt::Draw& d) override;
@@ -42,6 +40,8 @@ public:
 class msg_update : public rt::Instance {
     RT_OBJECT(msg_update)
 public:
+    enum Slot : int { leave = 0 };  // back to the main menu, a few frames after the answer
+
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_timer(int slot) override;

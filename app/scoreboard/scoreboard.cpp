@@ -1,6 +1,7 @@
 #include "app/scoreboard/scoreboard.hpp"
 
 #include <cstdio>
+#include <string>
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
@@ -26,16 +27,6 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
 double board_y(const rt::World& w) { return w.screen_height() / 2 - state(w).h / 2; }
 
-void set_font(rt::Draw& d, const char* name) { d.set_font(d.assets().font(name)); }
-void centred(rt::Draw& d) {
-    d.set_halign(rt::HAlign::center);
-    d.set_valign(rt::VAlign::middle);
-}
-
-void outline(rt::Draw& d, double x, double y, std::string_view s, rt::Colour c) {
-    draw_text_outline(d, x, y, s, c, rt::c_black, 1);
-}
-
 void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
     for (int c = 1; c <= 7; ++c) g.try_n(c) = g.score_n(c) = g.td_try_n(c) = g.td_score_n(c) = 0;
@@ -50,26 +41,17 @@ int chakra_health(int row, double p) {
     return 1;
 }
 
-// --- int_recrd
-
-void int_recrd::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-    static const char* tp[] = {"_tp1", "_tp2", "_tp3", "_tp4", "_tp5", "_tp6", "_tp7"};
-    static const char* p[] = {"_p1", "_p2", "_p3", "_p4", "_p5", "_p6", "_p7"};
-    for (int i = 0; i < 7; ++i) f.add(tp[i], _tp[i]);
-    f.add("_total_tp", _total_tp);
-    for (int i = 0; i < 7; ++i) f.add(p[i], _p[i]);
-    f.add("_total_p", _total_p);
-    f.add("_itxt", _itxt);
-    f.add("_show_msg", _show_msg);
+void add_field(rt::Fields& f, std::string_view name, const PerChakra& p) {
+    for (int i = 0; i < 7; ++i) f.add(std::string(name) + std::to_string(i + 1), p[i]);
 }
+
+// --- int_recrd
 
 void int_recrd::on_create() {
     const rt::SpriteId board = spr("spr_board");
     sprite = board;
     _itxt = 1;
-    for (int i = 0; i < 7; ++i) _tp[i] = _p[i] = 0;
+    _tp = _p = {};
     _total_tp = _total_p = 0;
     state(world())._today = true;
     state(world())._reset = false;
@@ -151,16 +133,16 @@ void int_recrd::draw_table(rt::Draw& d) {
     const double col_try = (vx + 224 + X) / 2, col_score = (X + vx + vw - 224) / 2, col_pct = vx + vw - 160;
     const double col_dot = vx + 96;
     set_font(d, "fnt_24_cent_gothic");
-    centred(d);
+    centre_text(d);
     d.set_colour(rt::c_white);
     d.text(vx + 160, Y - 400, "Chakra");
     d.text(col_try, Y - 400, "Tries");
     d.text(col_score, Y - 400, "Score");
     d.text(col_pct, Y - 400, "%");
-    outline(d, vx + 160, Y + 360, "ALL", rt::c_orange);
+    draw_text_outline(d, vx + 160, Y + 360, "ALL", rt::c_orange);
 
     const bool today = g._today;
-    double* pct = today ? _tp : _p;
+    PerChakra& pct = today ? _tp : _p;
     set_font(d, "fnt_28_cent_goth_b");
     for (int k = 1; k <= 7; ++k) {
         const double ry = Y - 312 + 96 * (k - 1);
@@ -206,8 +188,8 @@ void int_recrd::draw_overlay(rt::Draw& d) {
     draw_sprite_9part(d, sprite, 0, X, Y, _ww - 256, 560);
     if (state(world())._reset) {
         set_font(d, "fnt_40_cent_goth_b");
-        centred(d);
-        outline(d, X, Y - 200, "*** RESET DATA ***", {255, 100, 100});
+        centre_text(d);
+        draw_text_outline(d, X, Y - 200, "*** RESET DATA ***", {255, 100, 100});
         set_font(d, "fnt_30_cent_goth");
         d.set_colour(rt::c_white);
         d.text(X, Y - 64, "It will reset all scores to Zero");
@@ -216,8 +198,8 @@ void int_recrd::draw_overlay(rt::Draw& d) {
         draw_sprite_3part_h(d, bar, 0, X - 160, Y + 192, 200);
         draw_sprite_3part_h(d, bar, 0, X + 160, Y + 192, 200);
         set_font(d, "fnt_30_cent_goth_b");
-        outline(d, X - 160, Y + 192, "YES", {255, 50, 50});
-        outline(d, X + 160, Y + 192, "NO", {50, 255, 50});
+        draw_text_outline(d, X - 160, Y + 192, "YES", {255, 50, 50});
+        draw_text_outline(d, X + 160, Y + 192, "NO", {50, 255, 50});
         return;
     }
     draw_guide_page(d);
@@ -233,7 +215,7 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
     d.sprite(right, 0, g.view_x + g.view_w - 96, Y);
 
     set_font(d, "fnt_26_cent_goth");
-    centred(d);
+    centre_text(d);
     const int page = static_cast<int>(rt::approx_floor(_itxt));
     switch (page) {
         case 1:
@@ -287,11 +269,6 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
 
 // --- tabs
 
-void board_tab::fields(rt::Fields& f) const {
-    f.add("_ww", _ww);
-    f.add("_hh", _hh);
-}
-
 void board_tab::on_create() {
     const rt::SpriteId tab = spr("spr_tab");
     sprite = tab;
@@ -324,9 +301,9 @@ void board_tab::on_draw(rt::Draw& d) {
     image_index = active ? 0 : 1;
     draw_self(d);
     set_font(d, "fnt_28_cent_goth_b");
-    centred(d);
+    centre_text(d);
     const rt::Colour on = is_today() ? rt::c_aqua : rt::c_lime;
-    outline(d, x, y, is_today() ? "Today" : "Life", active ? on : rt::c_grey);
+    draw_text_outline(d, x, y, is_today() ? "Today" : "Life", active ? on : rt::c_grey);
     if (!is_today()) return;
 
     set_font(d, "fnt_24_cent_goth_b");
@@ -378,11 +355,6 @@ void reset::open() {
 double reset::place_x() const { return state(world()).view_x + 160; }
 
 // --- continue
-
-void continue_::fields(rt::Fields& f) const {
-    f.add("_txt", _txt);
-    f.add("_ww", _ww);
-}
 
 void continue_::on_create() {
     GlobalState& g = state(world());

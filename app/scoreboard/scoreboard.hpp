@@ -3,25 +3,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
-#include "runtime/json.hpp"
 
 namespace app {
 
 // Health rating of a hit rate: 0 Low, 1 Normal, 2 High. `row` is the chakra 1..7, or 0 for ALL.
 int chakra_health(int row, double percent);
 
+// A value for each chakra, [0] the first; a field of this type prints as name1..name7.
+struct PerChakra {
+    double v[7] = {};
+    double& operator[](int i) { return v[i]; }
+    double operator[](int i) const { return v[i]; }
+};
+void add_field(rt::Fields& f, std::string_view name, const PerChakra& p);
+
 class int_recrd : public rt::Instance {
     RT_OBJECT(int_recrd)
-public:
-    double _ww = 0, _hh = 1040;
-    double _tp[7] = {}, _total_tp = 0;  // today's percentages, _tp1.._tp7
-    double _p[7] = {}, _total_p = 0;    // all-time percentages, _p1.._p7
-    double _itxt = 1;                   // guide page 1..6
-    double _show_msg = 0;               // stored guide flag, data.ini msg/show
+    RT_FIELDS((double, _ww, 0), (double, _hh, 1040),  // the board's width and height
+              (PerChakra, _tp, {}), (double, _total_tp, 0),  // today's percentages
+              (PerChakra, _p, {}), (double, _total_p, 0),    // all-time percentages
+              (double, _itxt, 1),                            // guide page 1..6
+              (double, _show_msg, 0))                        // stored guide flag, data.ini msg/show
 
-    void fields(rt::Fields& f) const override;
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_draw(rt::Draw& d) override;
@@ -36,9 +43,8 @@ private:
 
 // The Today and Life tabs; the Today tab also draws the board's bottom line.
 class board_tab : public rt::Instance {
-public:
-    double _ww = 0, _hh = 990;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS((double, _ww, 0), (double, _hh, 990))  // the board's width and height the tabs sit on
+
     void on_create() override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
@@ -96,11 +102,8 @@ class continue_ : public rt::Instance {
 public:
     static constexpr std::string_view kName = "continue";
     std::string_view object_name() const override { return kName; }
+    RT_FIELDS((std::string, _txt, "CONTINUE"), (double, _ww, 0))  // caption and bar width
 
-    std::string _txt = "CONTINUE";
-    double _ww = 0;
-
-    void fields(rt::Fields& f) const override;
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_key_release(rt::Key k) override;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/fields.hpp"
 #include "runtime/world.hpp"
 
 namespace app {
@@ -14,12 +15,12 @@ std::string interval_text(double seconds);
 // The panel of the four bars; lays out and creates the eight arrows.
 class frame_time : public rt::Instance {
     RT_OBJECT(frame_time)
-public:
-    double X = 0, Y = 0, H = 0, W = 0;
+    // The panel's centre and the height and width its bars are laid out in.
+    RT_FIELDS((double, X, 0), (double, Y, 0), (double, H, 0), (double, W, 0))
+
     void on_create() override;
     void on_step() override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 };
 
 // One arrow of the panel: shows its left or right frame and changes a value on release.
@@ -52,13 +53,21 @@ SETTINGS_ARROW(loop_time_up, true)
 // The preview button: music looped with a fade-in, the bell every interval.
 class play : public rt::Instance {
     RT_OBJECT(play)
-public:
-    double _play = 1;  // 1: the bell timer re-arms itself after ringing
+    RT_FIELDS((double, _play, 1))  // 1: the bell timer re-arms itself after ringing
+
+    enum Slot : int {
+        bell = 0,   // rings the bell; re-armed for the next interval while playing
+        music = 1,  // restarts the music with a fade-in, and the frame's countdown
+    };
+
+    // The bell, or the music from its start, in the next frame.
+    void ring_next_frame() { timer[bell] = 1; }
+    void restart_music() { timer[music] = 1; }
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
 private:
     void place();
@@ -74,17 +83,16 @@ public:
 
 // A volume slider; the instance's x is its knob. The three differ in their gain and sound.
 class vol_slider : public rt::Instance {
-public:
-    double press = 0;  // 1 while being dragged
-    double bar_w = 0, xx = 0, yy = 0, my_vol = 0;
-    std::string txt;
+    RT_FIELDS((double, press, 0),  // 1 while being dragged
+              (double, bar_w, 0), (double, xx, 0), (double, yy, 0),  // the bar's width and centre
+              (double, my_vol, 0),  // the gain in percent
+              (std::string, txt, {}))
 
     void on_create() override;
     void on_press() override;
     void on_held_anywhere(double fx, double fy) override;
     void on_release_anywhere(double fx, double fy) override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
 protected:
     virtual double& gain() const = 0;
@@ -118,12 +126,13 @@ class vol_voice_h final : public vol_slider {
 // The mute switch: while on, the mixer's master gain is 0. Stored in music.ini.
 class mute : public rt::Instance {
     RT_OBJECT(mute)
-public:
-    double _play = 0;  // 1: muted
+    // The master gain is what the switch acts on; listed so a run can show it.
+    RT_FIELDS((double, _play, 0),  // 1: muted
+              (double, master_gain, 1))
+
     void on_create() override;
     void on_release() override;
     void on_draw(rt::Draw& d) override;
-    void fields(rt::Fields& f) const override;
 
 private:
     void place();
@@ -132,10 +141,10 @@ private:
 // On the launch screen: applies the stored mute state before any sound plays.
 class mute_apply : public rt::Instance {
     RT_OBJECT(mute_apply)
-public:
+    RT_FIELDS((double, master_gain, 1))
+
     void on_create() override;
     void on_draw(rt::Draw&) override {}
-    void fields(rt::Fields& f) const override;
 };
 
 }  // namespace app

@@ -47,23 +47,13 @@ void frame_time::on_draw(rt::Draw& d) {
     const double y_mus = Y - 3 * H / 8, y_bell = Y - H / 8, y_med = Y + H / 8, y_loop = Y + 3 * H / 8;
     for (double y : {y_mus, y_bell, y_med, y_loop}) draw_sprite_3part_h(d, bar, 0, X, y, W);
     draw_24(d);
-    draw_text_outline(d, X, y_mus, "Music " + rt::num_text(rt::approx_floor(g.music_select)), rt::c_yellow,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_bell, "Bell " + rt::num_text(rt::approx_floor(g.bell_select)), rt::c_yellow,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_med - 20, "Meditation", rt::c_silver, rt::c_black, 1);
-    draw_text_outline(d, X, y_loop - 20, "Bell", rt::c_silver, rt::c_black, 1);
+    draw_text_outline(d, X, y_mus, "Music " + rt::num_text(rt::approx_floor(g.music_select)), rt::c_yellow);
+    draw_text_outline(d, X, y_bell, "Bell " + rt::num_text(rt::approx_floor(g.bell_select)), rt::c_yellow);
+    draw_text_outline(d, X, y_med - 20, "Meditation", rt::c_silver);
+    draw_text_outline(d, X, y_loop - 20, "Bell", rt::c_silver);
     draw_30(d);
-    draw_text_outline(d, X, y_med + 20, rt::num_text(rt::approx_floor(g.med_time)) + " Min", rt::c_lime,
-                      rt::c_black, 1);
-    draw_text_outline(d, X, y_loop + 20, interval_text(g.loop_time), rt::c_lime, rt::c_black, 1);
-}
-
-void frame_time::fields(rt::Fields& f) const {
-    f.add("X", X);
-    f.add("Y", Y);
-    f.add("H", H);
-    f.add("W", W);
+    draw_text_outline(d, X, y_med + 20, rt::num_text(rt::approx_floor(g.med_time)) + " Min", rt::c_lime);
+    draw_text_outline(d, X, y_loop + 20, interval_text(g.loop_time), rt::c_lime);
 }
 
 // --- the arrows
@@ -96,14 +86,14 @@ void new_music(rt::World& w, int delta) {
     store(w, keys::music, g.music_select);
     // The stop hits the old track: the panel re-resolves the sounds after this handler.
     w.audio().stop(g.music);
-    if (play* p = preview(w)) p->timer[1] = 1;
+    if (play* p = preview(w)) p->restart_music();
 }
 
 void new_bell(rt::World& w, int delta) {
     GlobalState& g = state(w);
     g.bell_select = wrap_step(g.bell_select, delta, 20);
     store(w, keys::bell, g.bell_select);
-    if (play* p = preview(w)) p->timer[0] = 1;
+    if (play* p = preview(w)) p->ring_next_frame();
 }
 
 void new_med_time(rt::World& w, double v) {
@@ -154,15 +144,19 @@ void play::place() {
 void play::on_timer(int slot) {
     GlobalState& g = state(world());
     rt::Mixer& a = world().audio();
-    if (slot == 0) {
-        ring_bell(state(world()), a);
-        if (_play == 1) timer[0] = world().frame_rate() * g.loop_time;
-    } else if (slot == 1) {
-        a.stop(g.music);
-        a.play(g.music, true);
-        a.set_gain(g.music, 0);
-        a.set_gain(g.music, g.vol_mus, 1000);
-        restart_countdown_now(world());
+    switch (slot) {
+        case bell:
+            ring_bell(g, a);
+            if (_play == 1) timer[bell] = world().frames_in(g.loop_time);
+            break;
+        case music:
+            a.stop(g.music);
+            a.play(g.music, true);
+            a.set_gain(g.music, 0);
+            a.set_gain(g.music, g.vol_mus, 1000);
+            restart_countdown_now(world());
+            break;
+        default: break;
     }
 }
 
@@ -170,8 +164,8 @@ void play::on_release() {
     if (image_index == 0) {
         image_index = 1;
         _play = 1;
-        timer[1] = 1;
-        timer[0] = 1;
+        restart_music();
+        ring_next_frame();
     } else {
         // A bell interval already running still ends with its ring, then stops re-arming.
         image_index = 0;
@@ -184,7 +178,5 @@ void play::on_draw(rt::Draw& d) {
     place();
     draw_self(d);
 }
-
-void play::fields(rt::Fields& f) const { f.add("_play", _play); }
 
 }  // namespace app

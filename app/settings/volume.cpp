@@ -79,15 +79,6 @@ void vol_slider::on_draw(rt::Draw& d) {
     d.sprite(sprite, 0, x, y);
 }
 
-void vol_slider::fields(rt::Fields& f) const {
-    f.add("press", press);
-    f.add("bar_w", bar_w);
-    f.add("xx", xx);
-    f.add("yy", yy);
-    f.add("my_vol", my_vol);
-    f.add("txt", txt);
-}
-
 double& vol_music_h::gain() const { return state(world()).vol_mus; }
 const std::string& vol_music_h::sound() const { return state(world()).music; }
 double vol_music_h::knob_x(double fx) const { return std::floor(fx); }
@@ -112,7 +103,11 @@ const std::string& vol_voice_h::sound() const { return state(world()).voice; }
 
 namespace {
 double stored_mute(rt::World& w) { return SettingsStore(w.store(), keys::music_ini).read(keys::data_music); }
-void apply_mute(rt::World& w, double muted) { w.audio().set_master_gain(muted == 1 ? 0 : 1); }
+// Returns the master gain it set.
+double apply_mute(rt::World& w, double muted) {
+    w.audio().set_master_gain(muted == 1 ? 0 : 1);
+    return w.audio().master_gain();
+}
 }  // namespace
 
 void mute::place() {
@@ -128,13 +123,13 @@ void mute::on_create() {
     image_speed = 0;
     _play = stored_mute(world());
     image_index = _play;
-    apply_mute(world(), _play);
+    master_gain = apply_mute(world(), _play);
 }
 
 void mute::on_release() {
     _play = _play == 1 ? 0 : 1;
     image_index = _play;
-    apply_mute(world(), _play);
+    master_gain = apply_mute(world(), _play);
     store(world(), keys::data_music, _play);
 }
 
@@ -144,14 +139,6 @@ void mute::on_draw(rt::Draw& d) {
     draw_self(d);
 }
 
-// The master gain is what the switch acts on; listed so a run can show it.
-void mute::fields(rt::Fields& f) const {
-    f.add("_play", _play);
-    f.add("master_gain", world().audio().master_gain());
-}
-
-void mute_apply::on_create() { apply_mute(world(), stored_mute(world())); }
-
-void mute_apply::fields(rt::Fields& f) const { f.add("master_gain", world().audio().master_gain()); }
+void mute_apply::on_create() { master_gain = apply_mute(world(), stored_mute(world())); }
 
 }  // namespace app

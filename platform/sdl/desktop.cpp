@@ -77,12 +77,16 @@ void audio_callback(void* user, Uint8* stream, int len) {
 
 // ALSA prints its own lines on stderr when there is no sound card; a missing device is
 // reported once, by us.
+#ifndef __EMSCRIPTEN__  // no ALSA, and no dlopen, in a browser
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void silence_alsa_messages() {
+#ifndef __EMSCRIPTEN__
     void* lib = dlopen("libasound.so.2", RTLD_LAZY);
     if (!lib) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(quiet_alsa);
+#endif
 }
 
 // Opens the default output for the mixer; 0 when there is none.
@@ -219,10 +223,11 @@ SdlApp::Step SdlApp::step() {
     behind_ += static_cast<double>(now - last_) / freq_;
     last_ = now;
     int ran = 0;
+    const bool pulled = audio_ && (!audio_pulled_ || audio_pulled_());
     while (behind_ >= dt_ && ran < kMaxCatchUp && !host_.world->ended()) {
         host_.frame();
         // Without a device nothing pulls the mixer, so it keeps time with the frames.
-        if (!audio_) host_.mixer->advance_frame(host_.device->frame_rate());
+        if (!pulled) host_.mixer->advance_frame(host_.device->frame_rate());
         behind_ -= dt_;
         ++ran;
     }

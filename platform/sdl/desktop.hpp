@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     void start(std::unique_ptr<BaseDevice> device, const Options& opt, const std::string& data_dir,
                const AppHooks& hooks);
 
+    // Whether the sound output is pulling the mixer now (a browser holds it back until the
+    // first touch); while it is not, the mixer keeps time with the logic frames.
+    void set_audio_pulled(std::function<bool()> pulled) { audio_pulled_ = std::move(pulled); }
+
     enum class Step { idle, drew, ended };
     // Handles the waiting events, runs the logic frames that are due (fixed rate, a long
     // stall is not made up) and draws when any ran. Never waits.
@@ -43,6 +48,7 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     SDL_AudioDeviceID audio_ = 0;
+    std::function<bool()> audio_pulled_;
     Host host_;
     bool vsync_ = false, held_ = false, running_ = true;
     double dt_ = 1.0 / 60, freq_ = 1, behind_ = 0;

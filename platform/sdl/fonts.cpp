@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/app_host.hpp"
 #include "platform/render.hpp"
 #include "runtime/assets.hpp"
 
@@ -27,7 +28,7 @@ Fonts* Fonts::get() {
 }
 
 bool Fonts::open_files() {
-    const std::string dir = STILLPOINT_FONT_DIR;
+    const std::string dir = font_dir();
     path_[0] = dir + "/texgyreadventor-regular.otf";
     path_[1] = dir + "/texgyreadventor-bold.otf";
     std::error_code ec;

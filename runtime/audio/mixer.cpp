@@ -22,6 +22,14 @@ namespace {
 // Longer sounds stream from their file; shorter ones are decoded once, on first play.
 constexpr std::int64_t kStreamAbove = 10 * kRate;
 
+// Without threads (a browser build without shared memory) the audio callback runs on the
+// main thread, between frames, and tops the streams up itself.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kFeederThread = false;
+#else
+constexpr bool kFeederThread = true;
+#endif
+
 enum class Kind : std::uint8_t { unprobed, decoded, streamed, silent };
 
 struct Sound {
@@ -55,14 +63,16 @@ struct Mixer::Impl {
     bool quit = false;
     std::thread feeder;
 
-    Impl() : feeder([this] { feed_loop(); }) {}
+    Impl() {
+        if (kFeederThread) feeder = std::thread([this] { feed_loop(); });
+    }
     ~Impl() {
         {
             std::lock_guard lk(feed_mutex);
             quit = true;
         }
         feed_cv.notify_all();
-        feeder.join();
+        if (feeder.joinable()) feeder.join();
     }
 
     std::uint32_t find(std::string_view name) const {
@@ -238,6 +248,10 @@ std::vector<Mixer::VoiceInfo> Mixer::voices() const {
 }
 
 void Mixer::render(float* out, int frames) {
+    if (!kFeederThread) {
+        std::lock_guard lk(impl_->feed_mutex);
+        impl_->pump_locked();
+    }
     Command c;
     while (impl_->queue.pop(c)) impl_->audio.apply(c);
     impl_->audio.run(out, frames);

@@ -1,0 +1,31 @@
+// The script driver's language, shared by the headless driver and the browser's test hook:
+// one command a line, and the JSON lines that `state` and `texts` print.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/app_host.hpp"
+
+namespace platform {
+
+struct ScriptCommand {
+    enum class Kind { frames, finger, tap, key, state, texts, screenshot };
+    Kind kind = Kind::state;
+    long long n = 0;           // frames
+    char finger = 'p';         // 'p'ress, 'm'ove, 'r'elease
+    double x = 0, y = 0;       // finger, tap
+    rt::Key key = rt::Key::back;
+    std::string file;          // screenshot
+};
+
+// One line, '#' starting a comment. Nothing with an empty error: a blank line; nothing with
+// an error: what was expected.
+std::optional<ScriptCommand> parse_script_line(const std::string& line, std::string& error);
+
+// frame, screen, global state, instances, sounds, device, ads.
+std::string state_line(Host& h);
+// Every text drawn in the last frame.
+std::string texts_line(Host& h);
+
+}  // namespace platform

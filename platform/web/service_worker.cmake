@@ -1,0 +1,18 @@
+# Writes OUT/sw.js from TEMPLATE: the list of files cached at install (the page and what the
+# first frame needs) and a cache version that changes whenever any of them does.
+set(files index.html manifest.webmanifest stillpoint.js stillpoint.wasm stillpoint.data icon-192.png icon-512.png)
+set(all "")
+foreach(f ${files})
+  file(MD5 ${OUT}/${f} sum)
+  string(APPEND all "${sum}")
+endforeach()
+string(MD5 version "${all}")
+string(SUBSTRING ${version} 0 12 version)
+list(TRANSFORM files PREPEND "'./")
+list(TRANSFORM files APPEND "'")
+list(JOIN files ", " precache)
+set(precache "['./', ${precache}]")
+file(READ ${TEMPLATE} text)
+string(REPLACE "@CACHE_VERSION@" "${version}" text "${text}")
+string(REPLACE "@PRECACHE@" "${precache}" text "${text}")
+file(WRITE ${OUT}/sw.js "${text}")

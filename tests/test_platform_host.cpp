@@ -1,0 +1,62 @@
+// The platform host: a display that changes size (a resized window or canvas, a turned phone)
+// reaches the app at its next screen, and until then the picture keeps the old layout.
+#include <gtest/gtest.h>
+
+#include "app/app.hpp"
+#include "platform/app_host.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+class TestDevice final : public platform::BaseDevice {
+public:
+    using BaseDevice::BaseDevice;
+    bool network_connected() const override { return true; }
+    bool open_url(const std::string& url) override {
+        opened_urls_.push_back(url);
+        return true;
+    }
+};
+
+TEST(PlatformHost, DisplayFollowsTheOutputFromTheNextScreenOn) {
+    support::TempDir dir("stillpoint-host");
+    platform::Options o;
+    o.display_w = 824;
+    o.display_h = 1830;
+    o.ads = false;
+    o.seed = 7;
+    o.now = rt::LocalTime{2026, 3, 5, 10, 0, 0};
+    platform::Host h;
+    h.hooks = {app::install, app::first_screen, app::global_json};
+    h.device = std::make_unique<TestDevice>(o);
+    h.start(o, dir.path().string());
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i) h.frame();
+    };
+    run(300);  // past the launch screen, onto the introduction
+    const rt::ScreenId intro = h.world->screen();
+    ASSERT_EQ(h.world->screen_name(intro), "rm_help");
+    const rt::View view = h.world->view();
+
+    h.device->follow_output(1830, 824);  // turned to landscape
+    run(30);
+    platform::FrameView fv = h.frame_view();
+    EXPECT_EQ(fv.display_w, 824);
+    EXPECT_EQ(fv.display_h, 1830);
+    EXPECT_EQ(fv.surface_w, 824);
+    EXPECT_EQ(h.world->view().h, view.h);
+
+    h.key(rt::Key::back);  // leaves the introduction for the main menu
+    run(10);
+    ASSERT_NE(h.world->screen(), intro);
+    fv = h.frame_view();
+    EXPECT_EQ(fv.display_w, 1830);
+    EXPECT_EQ(fv.display_h, 824);
+    // A landscape display lays out the portrait canvas unchanged.
+    EXPECT_EQ(fv.surface_w, 960);
+    EXPECT_EQ(fv.surface_h, 1440);
+    EXPECT_EQ(h.world->view().w, 960);
+    EXPECT_EQ(h.world->view().h, 1440);
+}
+
+}  // namespace

@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "runtime/audio.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/wav.hpp"
 
 namespace {
@@ -19,10 +19,8 @@ std::string name(int i) {
 }
 
 void BM_mixer_frame(benchmark::State& state) {
-    std::string tag = "stillpoint_bench_audio_";
-    tag += std::to_string(::getpid());
-    fs::path dir = fs::temp_directory_path() / tag;
-    fs::create_directories(dir);
+    const support::TempDir tmp("stillpoint-bench-audio");
+    const fs::path& dir = tmp.path();
     for (int i = 0; i < 8; ++i) {
         // Seven short sounds decoded at first play; one long enough to stream.
         int frames = i == 7 ? 11 * 48000 : 48000 + 977 * i;
@@ -46,7 +44,6 @@ void BM_mixer_frame(benchmark::State& state) {
     }
     // Seconds of audio mixed per second of CPU: 100 or more meets the 1%-of-a-frame goal.
     state.counters["x_realtime"] = benchmark::Counter(1.0 / 60, benchmark::Counter::kIsIterationInvariantRate);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_mixer_frame);
 

@@ -17,11 +17,14 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/json.hpp"
 
 namespace rt {
+// A pointer would print as a flag; a pointer field needs an overload of its own.
 template <class T>
+    requires(!std::is_pointer_v<T>)
 void add_field(Fields& f, std::string_view name, const T& v) {
     f.add(name, v);
 }

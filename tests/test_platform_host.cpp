@@ -1,6 +1,11 @@
-// The platform host: a display that changes size (a resized window or canvas, a turned phone)
+// The platform host: assets found beside the program; a display that changes size (a resized window or canvas, a turned phone)
 // reaches the app at its next screen, and until then the picture keeps the old layout.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/app.hpp"
 #include "platform/app_host.hpp"
@@ -57,6 +62,32 @@ TEST(PlatformHost, DisplayFollowsTheOutputFromTheNextScreenOn) {
     EXPECT_EQ(fv.surface_h, 1440);
     EXPECT_EQ(h.world->view().w, 960);
     EXPECT_EQ(h.world->view().h, 1440);
+}
+
+// An installed or moved build reads its sprites, sounds and fonts from beside the program,
+// not from where the build tree was: a sprite missing from the moved copy is reported.
+TEST(PlatformHost, AMovedBuildFindsItsAssetsBesideTheProgram) {
+    namespace fs = std::filesystem;
+    support::TempDir dir("stillpoint-moved");
+    const fs::path built = fs::path(STILLPOINT_BIN).parent_path(), moved = dir.path() / "app";
+    fs::create_directories(moved);
+    fs::copy_file(STILLPOINT_BIN, moved / "stillpoint");
+    fs::permissions(moved / "stillpoint", fs::perms::owner_all);
+    for (const char* sub : {"assets", "fonts"}) fs::copy(built / sub, moved / sub, fs::copy_options::recursive);
+    fs::remove(moved / "assets/sprites/spr_logo.svg");
+    std::ofstream(dir.path() / "script.txt") << "frames 30\n";
+    auto stderr_of = [&](const fs::path& program) {
+        const fs::path err = dir.path() / "err.txt";
+        const std::string cmd = "'" + program.string() + "' --headless --data-dir '" + (dir.path() / "data").string() +
+                                "' --script '" + (dir.path() / "script.txt").string() + "' >/dev/null 2>'" +
+                                err.string() + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::stringstream text;
+        text << std::ifstream(err).rdbuf();
+        return text.str();
+    };
+    EXPECT_NE(stderr_of(moved / "stillpoint").find("no art for sprite 'spr_logo'"), std::string::npos);
+    EXPECT_EQ(stderr_of(STILLPOINT_BIN).find("no art for sprite"), std::string::npos);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(WorldTest, GoToIsDeferredSoFieldsSetAfterTheRequestReachTheNextScreen) {
     p->step = [&](tst_probe& self) {
         self.world().go_to(scr_b);
         EXPECT_EQ(self.world().screen(), scr_empty);  // still the old screen inside the handler
-        g_marker = 42;
+        journal.marker = 42;
         ++steps_after_request;
     };
     auto* q = probe("q");

@@ -15,10 +15,12 @@ using scenario::ini_value;
 // No banner, so the bottom inset stays 0 and the board's centre is (480, 720) at 1080 x 1920.
 const std::string kToBoard = scenario::to_main_menu() + scenario::tap(scenario::main_menu::intuition) + "frames 2\n";
 constexpr double Y = 720;
-constexpr const char* kContinue = "tap 480 1508\nframes 1\n";  // view bottom - 64
-constexpr const char* kDontShow = "tap 480 1184\nframes 1\n";  // Y + 464
-constexpr const char* kReset = "tap 160 1184\nframes 1\n";
-constexpr const char* kInfo = "tap 800 1184\nframes 1\n";
+const std::string kContinue = scenario::tap({480, 1508}) + "frames 1\n";  // view bottom - 64
+const std::string kDontShow = scenario::tap({480, 1184}) + "frames 1\n";  // Y + 464
+const std::string kReset = scenario::tap({160, 1184}) + "frames 1\n";
+const std::string kInfo = scenario::tap({800, 1184}) + "frames 1\n";
+// The reset dialog's answers.
+const std::string kYes = scenario::tap({320, 912}), kNo = scenario::tap({640, 912});
 
 const char* kCounters =
     "[try]\ntry=30\ntry1=4\ntry2=6\ntry3=5\ntry4=8\ntry5=3\ntry6=2\ntry7=2\n"
@@ -115,8 +117,8 @@ TEST(ScoreBoardReset, NoAndTheBandLeaveCountersYesZeroesAll32AndNothingElse) {
     const std::string before = app.read_file("data.ini");
     // Outside the button band nothing happens; NO (right of YES) closes; a release at the far
     // edge of the band closes too; YES clears.
-    auto r = app.run(std::string(kToBoard) + kReset + "tap 480 720\nframes 1\nstate\ntap 640 912\nframes 1\nstate\n" +
-                     kReset + "tap 950 900\nframes 1\nstate\n" + kReset + "tap 320 912\nframes 1\nstate\ntexts\n");
+    auto r = app.run(std::string(kToBoard) + kReset + "tap 480 720\nframes 1\nstate\n" + kNo + "frames 1\nstate\n" +
+                     kReset + "tap 950 900\nframes 1\nstate\n" + kReset + kYes + "frames 1\nstate\ntexts\n");
     auto s = r.states();
     ASSERT_EQ(s.size(), 4u) << r.err;
     EXPECT_TRUE((*s[0])["global"]["_reset"].flag());
@@ -160,7 +162,7 @@ TEST(ScoreBoardOverlays, ContinueAndBackCloseAnOverlayBeforeLeaving) {
     // Guide closed by back; reset dialog closed by Continue and by back, after which YES's
     // place answers nothing; a second back leaves for the main menu.
     r = app.run(std::string(kToBoard) + "key back\nframes 2\nstate\n" + kReset + kContinue + "state\n" + kReset +
-                "key back\nframes 2\nstate\ntap 320 912\nframes 1\nstate\nkey back\nframes 2\nstate\n");
+                "key back\nframes 2\nstate\n" + kYes + "frames 1\nstate\nkey back\nframes 2\nstate\n");
     s = r.states();
     ASSERT_EQ(s.size(), 5u) << r.err;
     for (int i = 0; i < 4; ++i) {

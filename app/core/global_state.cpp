@@ -6,7 +6,7 @@
 
 namespace app {
 
-void add_field(rt::Fields& f, std::string_view name, rt::ParticleSystem* ps) {
+void add_field(rt::Fields& f, std::string_view name, const rt::ParticleSystem* ps) {
     if (!ps) {
         f.add_raw(name, "null");
         return;

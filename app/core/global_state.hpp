@@ -16,7 +16,7 @@ namespace app {
 
 // On the state line the particle system shows its depth and particle count, and a particle
 // type only whether it has been built.
-void add_field(rt::Fields& f, std::string_view name, rt::ParticleSystem* ps);
+void add_field(rt::Fields& f, std::string_view name, const rt::ParticleSystem* ps);
 void add_field(rt::Fields& f, std::string_view name, const rt::ParticleTypeRef& t);
 
 // Every field, in the order the state line prints them.
@@ -29,34 +29,47 @@ struct GlobalState {
         (double, banner_h, 0),  // banner height, display pixels
 
         // Modal state and navigation
-        (bool, pause, false), (Room, pre_room, no_room), (double, chakra, 1), (bool, med_all_chk, false),
-        (double, meditation, 1),
+        (bool, pause, false),         // an overlay holds the screen's controls
+        (Room, pre_room, no_room),    // where back leads from rm_settings
+        (double, chakra, 1),          // the chakra session's chakra, 1 Root .. 7 Crown
+        (bool, med_all_chk, false),   // the chakra session cleans all seven in turn
+        (double, meditation, 1),      // 1 white light, 2 candle light, 3 plain
 
         // Launch bookkeeping
-        (double, _rate_count, 0), (std::string, _update, "done"), (double, _month, 0), (double, prev_day, 0),
+        (double, _rate_count, 0),         // launches, this one included
+        (std::string, _update, "done"),   // "yes" while the update prompt is due
+        (double, _month, 0),              // month of the last launch that recorded one
+        (double, prev_day, 0),            // day of the month today's counters were last cleared
 
         // Sounds, volumes and timings
-        (double, music_select, 10), (double, bell_select, 10), (std::string, music, "snd_mus_10"),
-        (std::string, bell, "snd_bell_10"), (std::string, voice, "snd_voice_01"), (double, vol_mus, 0.7),
-        (double, vol_bell, 0.7), (double, vol_voice, 0.7),
-        (double, loop_time, 180),  // seconds
+        (double, music_select, 10), (double, bell_select, 10),  // the chosen track and bell by number
+        (std::string, music, "snd_mus_10"), (std::string, bell, "snd_bell_10"),
+        (std::string, voice, "snd_voice_01"), (double, vol_mus, 0.7), (double, vol_bell, 0.7),
+        (double, vol_voice, 0.7),
+        (double, loop_time, 180),  // the bell interval, seconds
         (double, med_time, 21),    // minutes
 
         // Advertising
-        (double, ads_counter, 0),
+        (double, ads_counter, 0),  // seconds since the last interstitial, up to 65
 
         // Particle effects
-        (rt::Colour, cc1, (rt::c_purple)), (double, max_life1, 200),
+        (rt::Colour, cc1, (rt::c_purple)),  // the colour light and cleaning types are built with
+        (double, max_life1, 200),           // frames a light beam or ring lives, when built
         (rt::ParticleSystem*, part_sys, nullptr), (rt::ParticleTypeRef, pt_white_light_beam, nullptr),
         (rt::ParticleTypeRef, pt_light_ring, nullptr), (rt::ParticleTypeRef, pt_light_wc, nullptr),
         (rt::ParticleTypeRef, pt_cand, nullptr), (rt::ParticleTypeRef, pt_hand, nullptr),
         (rt::ParticleTypeRef, pt_chkra_clean, nullptr),
 
         // Intuition test
-        (double, quiz_type, 2), (double, _prev_quiz, 2), (bool, same_type, false),
-        (std::vector<double>, list_quiz, (std::vector<double>{2, 3, 4, 5, 6, 7, 8})),
-        (std::vector<double>, list_num, {}), (double, ans_box, 0), (double, ans_num, 0),
-        (bool, ans_result, false), (rt::Colour, color, (rt::c_white)), (double, num_ans_wrong, 0),
+        (double, quiz_type, 2), (double, _prev_quiz, 2),  // the kind played (2..8), and the one before
+        (bool, same_type, false),                         // repeat the kind instead of drawing one
+        (std::vector<double>, list_quiz, (std::vector<double>{2, 3, 4, 5, 6, 7, 8})),  // kinds to draw from
+        (std::vector<double>, list_num, {}),  // what the question dealt
+        (double, ans_box, 0),                 // where the right answer is among the controls
+        (double, ans_num, 0),                 // the value to guess
+        (bool, ans_result, false),            // the last answer was right
+        (rt::Colour, color, (rt::c_white)),   // the colour to guess
+        (double, num_ans_wrong, 0),           // wrong answers in a row in the number quiz
 
         // Score counters: all time and today
         (double, int_try, 0), (double, try1, 0), (double, try2, 0), (double, try3, 0), (double, try4, 0),

@@ -10,8 +10,7 @@ namespace app {
 // --- menu buttons
 
 void menu_button::on_create() {
-    const rt::SpriteId s = spr("spr_btn_mm");
-    sprite = s;
+    sprite = spr("spr_btn_mm");
     canvas_y_ = y;
     y = menu_y(world(), world().screen(), canvas_y_);
 }
@@ -50,8 +49,7 @@ void btn_clean_all_chk::on_release() {
 // --- chakra buttons
 
 void chakra_button::on_create() {
-    const rt::SpriteId s = spr("spr_btn_chakra");
-    sprite = s;
+    sprite = spr("spr_btn_chakra");
     image_index = my_chk - 1;
     image_speed = 0;
     room_go = rm_chakra_open;

@@ -7,8 +7,7 @@
 namespace app {
 
 void notice::place(const char* message) {
-    const rt::SpriteId s = spr("spr_msg");
-    sprite = s;
+    sprite = spr("spr_msg");
     x = world().screen_width() / 2;
     y = world().screen_height() / 2;
     txt = message;

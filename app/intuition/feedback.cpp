@@ -8,13 +8,14 @@
 
 namespace app {
 
-// --- tic
+namespace {
+// Frames from NEXT to the next question's set-up.
+constexpr double kNextSetUp = 2;
+// Frames the "Repeat" label shows after a tap on the toggle.
+constexpr double kLabelFrames = 120;
+}  // namespace
 
-void tic::fields(rt::Fields& f) const {
-    f.add("_size", _size);
-    f.add("_txt_ans", _txt_ans);
-    f.add("_txt_color", _txt_color);
-}
+// --- tic
 
 void tic::follow() {
     if (const int_quiz* q = quiz_ctl(world())) {
@@ -31,19 +32,17 @@ void tic::on_create() {
     world().create<plus_1>(x, y, depth - 1);
 }
 
+// The mark shrinks from 3 to 1.2; after a CORRECT one the +1 takes off.
 void tic::on_timer(int slot) {
-    if (slot != 0) return;
+    if (slot != shrink) return;
     if (rt::approx_gt(_size, 1.2)) {
         _size -= 0.1;
-        timer[0] = 1;
+        timer[shrink] = 1;
         return;
     }
     const int_quiz* q = quiz_ctl(world());
     if (q && q->_draw_tic == 1)
-        world().each<plus_1>([](plus_1& p) {
-            p._show = true;
-            p.timer[0] = 1;
-        });
+        world().each<plus_1>([](plus_1& p) { p.launch(); });
 }
 
 void tic::on_draw(rt::Draw& d) {
@@ -70,44 +69,38 @@ void tic::on_draw(rt::Draw& d) {
 // --- plus_1
 
 void plus_1::on_create() {
-    const rt::SpriteId s = spr("spr_plus_1");
-    sprite = s;
+    sprite = spr("spr_plus_1");
     _show = false;
 }
 
+// It flies to the Today badge, then waits at the mark again and the badge counts one up.
 void plus_1::on_timer(int slot) {
     rt::World& w = world();
-    const int_quiz* q = quiz_ctl(w);
+    int_quiz* q = quiz_ctl(w);
     if (!q) return;
-    if (slot == 0) {
+    if (slot == fly) {
         _show = true;
-        const double tx = state(world()).view_x + 96, ty = q->y - 176;
+        const double tx = state(w).view_x + 96, ty = q->y - 176;
         direction = std::atan2(-(ty - y), tx - x) * 180 / std::numbers::pi;
         speed = 20;
-    } else if (slot == 1) {
+    } else if (slot == land) {
         _show = false;
         speed = 0;
         if (const tic* t = w.first<tic>()) {
             x = t->x;
             y = t->y;
         }
-        w.first<int_quiz>()->_today_score += 1;
+        q->_today_score += 1;
     }
 }
 
 void plus_1::on_draw(rt::Draw& d) {
     if (!_show) return;
     draw_self(d);
-    if (x < state(world()).view_x + 160) timer[1] = 1;
+    if (x < state(world()).view_x + 160) timer[land] = 1;
 }
 
 // --- next
-
-void next::fields(rt::Fields& f) const {
-    f.add("_can_press", _can_press);
-    f.add("_txt", _txt);
-    f.add("_ww", _ww);
-}
 
 void next::on_create() {
     _can_press = false;
@@ -156,35 +149,34 @@ void next::on_release_anywhere(double px, double py) {
     w.each<thief_ans>(gone);
     w.each<bulb>(gone);
     w.each<switch_>(gone);
-    if (const int k = quiz_kind(g.quiz_type); q && k) q->timer[k] = 2;
+    if (q) q->set_up_in(g.quiz_type, kNextSetUp);
 }
 
 // --- onoff
 
-void onoff::fields(rt::Fields& f) const { f.add("_same_on", _same_on); }
-
 void onoff::on_create() {
-    const rt::SpriteId s = spr("spr_onoff");
-    sprite = s;
+    sprite = spr("spr_onoff");
     image_index = 1;
     _same_on = 0;
-    timer[0] = 120;
+    timer[hide_label] = kLabelFrames;
 }
 
+// Frame 1 is off, frame 0 on; every tap shows the label afresh.
 void onoff::on_release() {
+    GlobalState& g = state(world());
     if (image_index == 1) {
         image_index = 0;
-        state(world()).same_type = true;
+        g.same_type = true;
     } else {
         image_index = 1;
-        state(world()).same_type = false;
+        g.same_type = false;
     }
     _same_on = 1;
-    timer[0] = 120;
+    timer[hide_label] = kLabelFrames;
 }
 
 void onoff::on_timer(int slot) {
-    if (slot == 0) _same_on = 0;
+    if (slot == hide_label) _same_on = 0;
 }
 
 void onoff::on_draw(rt::Draw& d) {

@@ -4,11 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 #include "runtime/json.hpp"
+#include "runtime/random.hpp"
+#include "runtime/world.hpp"
 
 namespace app {
+
+// The quiz kinds by `quiz_type`: 2 car, 3 gold, 4 card, 5 thief, 6 globe, 7 colour,
+// 8 number; kind k counts for chakra k - 1.
+inline constexpr int kFirstKind = 2, kLastKind = 8;
 
 // Every object of the test shows a chosen frame, never an animation.
 class quiz_obj : public rt::Instance {
@@ -19,23 +27,42 @@ public:
 // The controller: sets questions up, commits answers, draws the question, header and badge.
 class int_quiz : public quiz_obj {
     RT_OBJECT(int_quiz)
-public:
-    double _num_ans_correct = 8;
-    double _draw_tic = 0;
-    double _today_score = 0;
-    std::string _txt_q = " ";
-    std::string _txt = "Just answer with your intuition";
-    rt::Colour _txt_color = rt::c_white;
-    double _num = 0;
-    rt::Colour _ans_color = rt::c_grey;
-    bool _draw_txt = true;
-    double _ww = 896, _hh = 1040;
-    // The current question has taken its answer; later releases change nothing.
-    bool _answered = false;
-    // The answer is counted in memory but not yet in data.ini (the 30 frames before the commit).
-    bool _pending = false;
+    RT_FIELDS((double, _num_ans_correct, 8),  // the run of misses the number kind turns into a hit
+              (double, _draw_tic, 0),         // the mark: 0 none, 1 CORRECT, 2 WRONG
+              (double, _today_score, 0),      // the Today badge; counts up as each +1 lands
+              (std::string, _txt_q, " "),     // the question
+              (std::string, _txt, "Just answer with your intuition"),
+              (rt::Colour, _txt_color, (rt::c_white)),
+              (double, _num, 0),  // the asked colour or number
+              (rt::Colour, _ans_color, (rt::c_grey)),  // the colour kind's hidden tile
+              (bool, _draw_txt, true),  // the third-eye hint
+              (double, _ww, 896), (double, _hh, 1040),  // the play panel's width and height
+              // The current question has taken its answer; later releases change nothing.
+              (bool, _answered, false),
+              // The answer is counted in memory but not yet in data.ini (the frames before the commit).
+              (bool, _pending, false))
 
-    void fields(rt::Fields& f) const override;
+    // Slots 2..8 set up the quiz kind of that number.
+    enum Slot : int {
+        first_question = 0,  // the intro is over
+        commit_answer = 11,
+    };
+
+    // The first question, of kind quiz_type, comes up `frames` from now.
+    void start_in(double frames) { timer[first_question] = frames; }
+    // A question of `kind` is set up `frames` from now; anything but a kind 2..8 arms nothing.
+    void set_up_in(double kind, double frames);
+    // The answer just taken is committed `frames` from now.
+    void commit_in(double frames) { timer[commit_answer] = frames; }
+
+    // For the kinds' set-ups: an object of the question at (px, py), one depth in front.
+    template <class T>
+    T* put(double px, double py) {
+        return world().template create<T>(px, py, depth - 1);
+    }
+    // Hides the right answer in place 1..places (ans_box).
+    void hide_answer(int places);
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -52,13 +79,25 @@ int_quiz* quiz_ctl(rt::World& w);
 int quiz_kind(double v);
 // Writes quiz_type and the 32 counters to data.ini in one opening.
 void store_quiz_scores(rt::World& w);
+// Fills list with the whole numbers from..to in a random order.
+void refill(std::vector<double>& list, int from, int to, rt::Random& rnd);
+
+// Each kind's set-up: its hidden choice and its objects, at the kind's offsets.
+void set_up_car(int_quiz& q);
+void set_up_gold(int_quiz& q);
+void set_up_card(int_quiz& q);
+void set_up_thief(int_quiz& q);
+void set_up_globe(int_quiz& q);
+void set_up_colour(int_quiz& q);
+void set_up_number(int_quiz& q);
 
 // The deep-breath overlay that opens every visit.
 class int_breath : public quiz_obj {
     RT_OBJECT(int_breath)
-public:
-    double _breath_value = 96;
-    void fields(rt::Fields& f) const override { f.add("_breath_value", _breath_value); }
+    RT_FIELDS((double, _breath_value, 96))  // the breathing square's size
+
+    enum Slot : int { grow = 0, shrink = 1 };
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -66,10 +105,8 @@ public:
 
 // An answer control: armed by a press, commits the question's one answer on release.
 class quiz_item : public quiz_obj {
-public:
-    bool press = false;
-    bool _can_press = true;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS((bool, press, false), (bool, _can_press, true))
+
     void on_press() override;
     void on_release() override;
 
@@ -87,9 +124,7 @@ protected:
 
 // An answer control of a row or grid, numbered by its place; right when it holds ans_box.
 class placed_item : public quiz_item {
-public:
-    double _my_num = 0;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS_BASE(quiz_item, (double, _my_num, 0))  // its place, 1-based
 
 protected:
     void place(rt::SpriteId s, double frame);
@@ -98,12 +133,18 @@ protected:
     double dealt() const;
 };
 
-// --- car (kind 2, Root)
+// --- car (kind 2, Root): car.cpp
+
 class car : public quiz_obj {
     RT_OBJECT(car)
 public:
-    double _path = 0;
+    double _path = 0;  // the hidden way: 0 left, 1 right
+    // By hand, as it prints the inherited `direction` after `_path`.
     void fields(rt::Fields& f) const override;
+
+    enum Slot : int { drive = 0 };
+    void drive_in(double frames) { timer[drive] = frames; }
+
     void on_create() override;
     void on_step() override;
     void on_timer(int slot) override;
@@ -139,7 +180,8 @@ protected:
     rt::SpriteId glyph() const override;
 };
 
-// --- gold (kind 3, Sacral)
+// --- gold (kind 3, Sacral): gold.cpp
+
 class gold : public quiz_obj {
     RT_OBJECT(gold)
 public:
@@ -156,15 +198,19 @@ protected:
     void reveal(bool hit) override;
 };
 
-// --- card (kind 4, Solar)
-// One run of a card's turning timers (0: narrowing, 1: widening on its face).
+// --- card (kind 4, Solar): card.cpp
+
+// Turning a card over: it narrows to an edge, shows `face` and widens again.
+enum CardTurn : int { narrowing = 0, widening = 1 };
 void turn_card(rt::Instance& c, int slot, double face);
 
 class card : public quiz_obj {
     RT_OBJECT(card)
-public:
-    double _my_img_index = 1;
-    void fields(rt::Fields& f) const override { f.add("_my_img_index", _my_img_index); }
+    RT_FIELDS((double, _my_img_index, 1))  // the hidden face
+
+    // The hidden card shows its face.
+    void turn_over() { timer[narrowing] = 1; }
+
     void on_create() override;
     void on_timer(int slot) override { turn_card(*this, slot, _my_img_index); }
 };
@@ -172,9 +218,11 @@ public:
 class card_ans : public quiz_item {
     RT_OBJECT(card_ans)
 public:
-    double _num = 0;
+    double _num = 0;  // its place, which is also its face
     bool _ans_given = false;
+    // By hand, as it prints the inherited `image_xscale` after its own fields.
     void fields(rt::Fields& f) const override;
+
     void on_create() override;
     void on_timer(int slot) override { turn_card(*this, slot, _num); }
     void on_draw(rt::Draw& d) override;
@@ -185,12 +233,16 @@ protected:
     void reveal(bool hit) override;
 };
 
-// --- thief (kind 5, Heart)
+// --- thief (kind 5, Heart): thief.cpp
+
 class thief : public quiz_obj {
     RT_OBJECT(thief)
-public:
-    bool _run = true;
-    void fields(rt::Fields& f) const override { f.add("_run", _run); }
+    RT_FIELDS((bool, _run, true))
+
+    enum Slot : int { run_off = 0 };
+    // Caught, the thief stays; otherwise it runs off the left edge.
+    void answered(bool caught);
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -198,12 +250,15 @@ public:
 
 class thief_ans : public quiz_item {
     RT_OBJECT(thief_ans)
-public:
-    double _num = 0;
-    double _my_index = 0;
-    std::string _txt;
-    bool _draw_txt = false;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS_BASE(quiz_item, (double, _num, 0),  // its place in the parade
+                   (double, _my_index, 0),        // who rides in it: 1 is the thief
+                   (std::string, _txt, {}), (bool, _draw_txt, false))
+
+    enum Slot : int {
+        to_centre = 1,  // drives in from the right to the middle
+        off_left = 2,   // drives on off the left edge
+    };
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_press() override;
@@ -215,10 +270,14 @@ protected:
     void reveal(bool hit) override;
 };
 
-// --- globe (kind 6, Throat)
+// --- globe (kind 6, Throat): globe.cpp
+
 class bulb : public quiz_obj {
     RT_OBJECT(bulb)
 public:
+    enum Slot : int { light = 0 };
+    void switch_on() { timer[light] = 1; }
+
     void on_create() override;
     void on_timer(int slot) override;
 };
@@ -234,7 +293,8 @@ protected:
     void reveal(bool hit) override;
 };
 
-// --- colour (kind 7, Third Eye)
+// --- colour (kind 7, Third Eye): colour.cpp
+
 class color_quiz : public quiz_obj {
     RT_OBJECT(color_quiz)
 public:
@@ -243,10 +303,11 @@ public:
 
 class color_ans : public placed_item {
     RT_OBJECT(color_ans)
-public:
-    double _ans_num = 0;
-    rt::Colour _my_col = rt::c_white;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS_BASE(placed_item, (double, _ans_num, 0),  // the colour number dealt to it
+                   (rt::Colour, _my_col, (rt::c_white)))
+
+    enum Slot : int { deal = 0 };
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -260,12 +321,16 @@ protected:
 rt::Colour question_colour(int n);
 rt::Colour tile_colour(int n);
 
-// --- number (kind 8, Crown)
+// --- number (kind 8, Crown): number.cpp
+
 class hand_quiz : public quiz_obj {
     RT_OBJECT(hand_quiz)
-public:
-    bool _move = false;
-    void fields(rt::Fields& f) const override { f.add("_move", _move); }
+    RT_FIELDS((bool, _move, false))
+
+    enum Slot : int { uncover = 0 };
+    // The hand slides off the asked number `frames` from now.
+    void uncover_in(double frames) { timer[uncover] = frames; }
+
     void on_create() override;
     void on_step() override;
     void on_timer(int slot) override;
@@ -274,9 +339,10 @@ public:
 
 class num : public placed_item {
     RT_OBJECT(num)
-public:
-    double _ans_num = 0;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS_BASE(placed_item, (double, _ans_num, 0))  // the number it shows
+
+    enum Slot : int { deal = 0 };
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -287,14 +353,17 @@ protected:
     void reveal(bool hit) override;
 };
 
-// --- feedback
+// --- feedback: feedback.cpp
+
+// The CORRECT or WRONG mark.
 class tic : public quiz_obj {
     RT_OBJECT(tic)
-public:
-    double _size = 3;
-    std::string _txt_ans;
-    rt::Colour _txt_color = rt::c_lime;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS((double, _size, 3), (std::string, _txt_ans, {}), (rt::Colour, _txt_color, (rt::c_lime)))
+
+    enum Slot : int { shrink = 0 };
+    // The committed answer's mark starts to shrink.
+    void start() { timer[shrink] = 1; }
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -303,11 +372,17 @@ private:
     void follow();
 };
 
+// The +1 that flies from the mark to the Today badge after a CORRECT answer.
 class plus_1 : public quiz_obj {
     RT_OBJECT(plus_1)
-public:
-    bool _show = false;
-    void fields(rt::Fields& f) const override { f.add("_show", _show); }
+    RT_FIELDS((bool, _show, false))
+
+    enum Slot : int { fly = 0, land = 1 };
+    void launch() {
+        _show = true;
+        timer[fly] = 1;
+    }
+
     void on_create() override;
     void on_timer(int slot) override;
     void on_draw(rt::Draw& d) override;
@@ -315,21 +390,22 @@ public:
 
 class next : public quiz_obj {
     RT_OBJECT(next)
-public:
-    bool _can_press = false;
-    std::string _txt = "NEXT";
-    double _ww = 596;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS((bool, _can_press, false), (std::string, _txt, "NEXT"), (double, _ww, 596))
+
+    void enable() { _can_press = true; }
+
     void on_create() override;
     void on_release_anywhere(double px, double py) override;
     void on_draw(rt::Draw& d) override;
 };
 
+// The Repeat toggle: keeps the next question of the same kind.
 class onoff : public quiz_obj {
     RT_OBJECT(onoff)
-public:
-    double _same_on = 0;
-    void fields(rt::Fields& f) const override;
+    RT_FIELDS((double, _same_on, 0))  // 1 while the "Repeat" label shows
+
+    enum Slot : int { hide_label = 0 };
+
     void on_create() override;
     void on_release() override;
     void on_timer(int slot) override;

@@ -80,8 +80,7 @@ bool open_store_page(rt::World& w) {
 // --- msg_help
 
 void msg_help::on_create() {
-    const rt::SpriteId panel = spr("spr_msg_help");
-    sprite = panel;
+    sprite = spr("spr_msg_help");
     _ww = state(world()).view_w - 64;
     _hh = 1040;
     _itxt = 1;
@@ -176,8 +175,7 @@ void msg_help::on_draw(rt::Draw& d) {
 // --- msg_rate
 
 void msg_rate::on_create() {
-    const rt::SpriteId panel = spr("spr_msg_rate");
-    sprite = panel;
+    sprite = spr("spr_msg_rate");
 }
 
 void msg_rate::on_release_anywhere(double mx, double my) {
@@ -205,8 +203,7 @@ void msg_rate::on_draw(rt::Draw& d) {
 // --- msg_update
 
 void msg_update::on_create() {
-    const rt::SpriteId panel = spr("spr_msg_update");
-    sprite = panel;
+    sprite = spr("spr_msg_update");
 }
 
 void msg_update::on_release_anywhere(double mx, double my) {
@@ -259,8 +256,7 @@ void store_button::on_draw(rt::Draw& d) {
 }
 
 void msg_ratebutton::on_create() {
-    const rt::SpriteId s = spr("spr_btn_rate");
-    sprite = s;
+    sprite = spr("spr_btn_rate");
     place();
 }
 
@@ -271,8 +267,7 @@ void msg_ratebutton::draw_caption(rt::Draw& d) {
 }
 
 void msg_update_button::on_create() {
-    const rt::SpriteId s = spr("spr_btn_update");
-    sprite = s;
+    sprite = spr("spr_btn_update");
     place();
 }
 

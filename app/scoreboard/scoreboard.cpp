@@ -48,21 +48,21 @@ void add_field(rt::Fields& f, std::string_view name, const PerChakra& p) {
 // --- int_recrd
 
 void int_recrd::on_create() {
-    const rt::SpriteId board = spr("spr_board");
-    sprite = board;
+    sprite = spr("spr_board");
     _itxt = 1;
     _tp = _p = {};
     _total_tp = _total_p = 0;
-    state(world())._today = true;
-    state(world())._reset = false;
-    _ww = state(world()).view_w - 64;
-    _hh = 1040;
     rt::World& w = world();
+    GlobalState& g = state(w);
+    g._today = true;
+    g._reset = false;
+    _ww = g.view_w - 64;
+    _hh = 1040;
     w.create<today_tab>(x, y, depth - 1);
     w.create<life_tab>(x, y, depth - 1);
     w.create<info>(x, y, depth - 1);
     _show_msg = SettingsStore(w.store(), keys::data_ini).read(keys::msg_show);
-    state(world()).pause = rt::approx_eq(_show_msg, 0);
+    g.pause = rt::approx_eq(_show_msg, 0);
     place();
 }
 
@@ -93,11 +93,11 @@ void int_recrd::on_release_anywhere(double mx, double my) {
         _show_msg = 1;
         store_show_msg();
         if (X - 260 < mx && mx < X - 60) {
-            zero_counters(state(world()));
+            zero_counters(g);
             _show_msg = 0;
             SettingsStore s(world().store(), keys::data_ini);
             s.write(keys::msg_show, 0);
-            write_counters(state(world()), s);
+            write_counters(g, s);
         }
         return;
     }
@@ -270,8 +270,7 @@ void int_recrd::draw_guide_page(rt::Draw& d) {
 // --- tabs
 
 void board_tab::on_create() {
-    const rt::SpriteId tab = spr("spr_tab");
-    sprite = tab;
+    sprite = spr("spr_tab");
     depth = 0;
     image_speed = 0;
     _ww = state(world()).view_w - 158;
@@ -334,23 +333,25 @@ void board_button::on_draw(rt::Draw& d) {
 }
 
 void info::on_create() {
-    const rt::SpriteId s = spr("spr_info");
-    sprite = s;
+    sprite = spr("spr_info");
     x = place_x();
     y = board_y(world()) + 464;
 }
 void info::open() { state(world()).pause = true; }
-double info::place_x() const { return state(world()).view_x + state(world()).view_w - 160; }
+double info::place_x() const {
+    const GlobalState& g = state(world());
+    return g.view_x + g.view_w - 160;
+}
 
 void reset::on_create() {
-    const rt::SpriteId s = spr("spr_reset");
-    sprite = s;
+    sprite = spr("spr_reset");
     x = place_x();
     y = board_y(world()) + 464;
 }
 void reset::open() {
-    state(world()).pause = true;
-    state(world())._reset = true;
+    GlobalState& g = state(world());
+    g.pause = true;
+    g._reset = true;
 }
 double reset::place_x() const { return state(world()).view_x + 160; }
 

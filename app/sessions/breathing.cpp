@@ -14,6 +14,16 @@ constexpr const char* kLabels[4] = {"Breathe In", "Hold In", "Breathe Out", "Hol
 constexpr double kRowOffset[4] = {-192, -64, 64, 192};
 // The least a minus tap reaches.
 constexpr double kLeast = keys::air_in.lo;
+// The breathing counts its seconds at a fixed 60 frames a second, whatever the display runs at.
+constexpr double kBreathFps = 60;
+constexpr double breath_frames(double seconds) { return seconds * kBreathFps; }
+
+// Both screens centre on the screen above the bottom inset, and follow a change of it.
+void centre(rt::Instance& in) {
+    rt::World& w = in.world();
+    in.x = w.screen_width() / 2;
+    in.y = w.screen_height() / 2 - state(w).h / 2;
+}
 
 }  // namespace
 
@@ -24,16 +34,10 @@ Breath read_breath(rt::World& w) {
 
 // --- breathing_setting
 
-void breathing_setting::place() {
-    rt::World& w = world();
-    x = w.screen_width() / 2;
-    y = w.screen_height() / 2 - state(world()).h / 2;
-}
-
 void breathing_setting::on_create() {
     const Breath b = read_breath(world());
     _in = b.in, _hold_in = b.hold_in, _out = b.out, _hold_out = b.hold_out;
-    place();
+    centre(*this);
 }
 
 double* breathing_setting::row_at(double py) {
@@ -70,7 +74,7 @@ void breathing_setting::on_draw(rt::Draw& d) {
     const GlobalState& g = state(world());
     const rt::SpriteId bar = spr("spr_350"), btn = spr("spr_btn_time"),
                               back = spr("spr_vol_back2"), score = spr("spr_score");
-    place();
+    centre(*this);
     const double cont_y = g.view_y + g.view_h - 64 - g.h;
     draw_sprite_3part_h(d, bar, 0, x, cont_y, g.view_w - 352);
     draw_40(d);
@@ -104,13 +108,6 @@ void breathing_setting::on_draw(rt::Draw& d) {
     d.text(x, g.view_y + 212, "sec");
 }
 
-void breathing_setting::fields(rt::Fields& f) const {
-    f.add("_in", _in);
-    f.add("_hold_in", _hold_in);
-    f.add("_out", _out);
-    f.add("_hold_out", _hold_out);
-}
-
 // --- breathing_body
 
 void breathing_body::on_create() {
@@ -126,51 +123,48 @@ void breathing_body::on_create() {
     _time = 0;
     const Breath b = read_breath(w);
     _in = b.in, _hold_in = b.hold_in, _out = b.out, _hold_out = b.hold_out;
-    x = w.screen_width() / 2;
-    y = w.screen_height() / 2 - g.h / 2;
-    timer[2] = 60;
+    centre(*this);
+    timer[inhale] = breath_frames(1);
 }
 
 void breathing_body::ring_bell() { world().audio().play(state(world()).bell, false); }
 
-void breathing_body::breathe(int slot, const char* txt, double secs, double grow, int hold_slot) {
+void breathing_body::breathe(Slot slot, const char* txt, double secs, double grow, Slot hold) {
     if (_bell) {
         _bell = false;
         ring_bell();
     }
     _breath_txt = txt;
-    if (rt::approx_lt(_time, secs * 60)) {
+    if (rt::approx_lt(_time, breath_frames(secs))) {
         _time += 1;
-        _scale += grow * 96 / (secs * 60);
+        _scale += grow * 96 / breath_frames(secs);
         timer[slot] = 1;
     } else {
         _bell = true;
         _time = 0;
-        timer[hold_slot] = 1;
+        timer[hold] = 1;
     }
 }
 
 void breathing_body::on_timer(int slot) {
     switch (slot) {
-        case 2: breathe(2, "#Breathe#In", _in, 1, 3); break;
-        case 3:
+        case inhale: breathe(inhale, "#Breathe#In", _in, 1, hold_after_in); break;
+        case hold_after_in:
             _breath_txt = "Hold";
-            timer[4] = _hold_in * 60;
+            timer[exhale] = breath_frames(_hold_in);
             break;
-        case 4: breathe(4, "#Breathe#Out", _out, -1, 5); break;
-        case 5:
+        case exhale: breathe(exhale, "#Breathe#Out", _out, -1, hold_after_out); break;
+        case hold_after_out:
             _breath_txt = "Hold";
-            timer[2] = _hold_out * 60;
+            timer[inhale] = breath_frames(_hold_out);
             break;
         default: break;
     }
 }
 
 void breathing_body::on_draw(rt::Draw& d) {
-    rt::World& w = world();
     const rt::SpriteId breath = spr("spr_breath");
-    x = w.screen_width() / 2;
-    y = w.screen_height() / 2 - state(world()).h / 2;
+    centre(*this);
     draw_self(d);
     d.sprite_stretched(breath, 0, x - _scale / 2, y - _scale / 2, _scale, _scale);
     d.set_font(font("fnt_28_cent_goth"));
@@ -178,17 +172,6 @@ void breathing_body::on_draw(rt::Draw& d) {
     d.set_halign(rt::HAlign::center);
     d.set_valign(rt::VAlign::middle);
     d.text(x, y + 96, _breath_txt);
-}
-
-void breathing_body::fields(rt::Fields& f) const {
-    f.add("_in", _in);
-    f.add("_hold_in", _hold_in);
-    f.add("_out", _out);
-    f.add("_hold_out", _hold_out);
-    f.add("_scale", _scale);
-    f.add("_time", _time);
-    f.add("_bell", _bell);
-    f.add("_breath_txt", _breath_txt);
 }
 
 void set_rm_cont::on_create() { world().audio().stop_all(); }

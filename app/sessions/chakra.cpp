@@ -23,6 +23,11 @@ constexpr Chakra kChakras[7] = {
     {"spr_chk_07", {255, 0, 255}, "snd_mix_07"},
 };
 
+// Single mode: frames from entry to the music.
+constexpr double kMusicDelay = 60;
+// Frames between two cleaning puffs.
+constexpr double kPuffEvery = 10;
+
 }  // namespace
 
 void ch_open::show(int n) {
@@ -39,46 +44,49 @@ void ch_open::on_create() {
     GlobalState& g = state(world());
     rt::World& w = world();
     image_alpha = 0;
-    timer[9] = 1;
+    timer[fade_in] = 1;
     _yy = 2064;
     w.audio().stop_all();
     open_part_sys(w);
     if (g.med_all_chk) {
+        // Chakra 1 comes up with the first step, on the next frame.
         g.chakra = 0;
-        timer[2] = 1;
+        timer[step] = 1;
     } else {
         show(static_cast<int>(g.chakra));
         g.music_select = g.chakra;
         g.bell_select = g.chakra;
-        init_part_chkra_clean(world());
-        timer[0] = 60;
+        init_part_chkra_clean(w);
+        timer[music] = kMusicDelay;
     }
-    timer[10] = 1;
+    timer[puff] = 1;
 }
 
+// Slots due in the same frame run in ascending order: in all mode the first step (2) has
+// built chakra 1's puff before the first puff (10) is made.
 void ch_open::on_timer(int slot) {
     GlobalState& g = state(world());
     rt::World& w = world();
     switch (slot) {
-        case 10:
+        case puff:
             if (g.part_sys && g.pt_chkra_clean) g.part_sys->burst(g.pt_chkra_clean, x, y, 1);
-            timer[10] = 10;
+            timer[puff] = kPuffEvery;
             break;
-        case 9:
+        case fade_in:
             if (rt::approx_lt(image_alpha, 1)) {
                 image_alpha += 0.01;
-                timer[9] = 1;
+                timer[fade_in] = 1;
             }
             break;
-        case 0: start_session_music(w, 1000); break;
-        case 2:
+        case music: start_session_music(w, 1000); break;
+        case step:
             image_alpha = 0;
-            timer[9] = 1;
+            timer[fade_in] = 1;
             if (rt::approx_eq(g.chakra, 7)) g.chakra = 0;
             g.chakra += 1;
-            timer[2] = w.frame_rate() * g.loop_time;
+            timer[step] = w.frames_in(g.loop_time);
             show(static_cast<int>(g.chakra));
-            init_part_chkra_clean(world());
+            init_part_chkra_clean(w);
             start_session_music(w, 100);
             break;
         default: break;
@@ -91,7 +99,5 @@ void ch_open::on_cleanup() {
     close_part_sys(world());
     resolve_sounds(state(world()));
 }
-
-void ch_open::fields(rt::Fields& f) const { f.add("_yy", _yy); }
 
 }  // namespace app

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "app/core/draw_kit.hpp"
@@ -28,10 +29,15 @@ bool is_menu(rt::ScreenId s) { return s == rm_main_menu || s == rm_chakra_open_m
 
 Clock clock_of(double minutes) {
     // Whole seconds first: 1 - 1/60 is 59 seconds, not 58.999... of them.
-    const double total = rt::approx_floor(minutes * 60);
-    const double min = std::floor(total / 60);
-    return {min, total - min * 60};
+    const double total = rt::approx_floor(minutes * kSecondsPerMinute);
+    const double min = std::floor(total / kSecondsPerMinute);
+    return {min, total - min * kSecondsPerMinute};
 }
+
+namespace {
+// Frames from the limit running out, with the music fading, to the end.
+constexpr double kEndDelay = 300;
+}  // namespace
 
 void frame::on_create() {
     GlobalState& g = state(world());
@@ -42,54 +48,57 @@ void frame::on_create() {
     right = g.view_x + g.view_w;
     top = g.view_y;
     bottom = g.view_y + g.view_h - g.h;
+    // The reiki screens run for the length of their sequence, one bell interval a point.
     switch (w.screen()) {
         case rm_intuition: my_med_time = 1; break;
-        case rm_reiki_14_pt: my_med_time = 14 * g.loop_time / 60; break;
-        case rm_reiki_24_pt: my_med_time = 24 * g.loop_time / 60; break;
+        case rm_reiki_14_pt: my_med_time = 14 * g.loop_time / kSecondsPerMinute; break;
+        case rm_reiki_24_pt: my_med_time = 24 * g.loop_time / kSecondsPerMinute; break;
         default: my_med_time = g.med_time; break;
     }
-    timer[11] = w.frame_rate();
+    timer[tick] = w.frames_in(1);
     if (is_menu(w.screen())) w.audio().set_gain(g.music, 0, 600);
 }
+
+void frame::restart_countdown() { my_med_time = state(world()).med_time; }
 
 void frame::on_timer(int slot) {
     rt::World& w = world();
     switch (slot) {
-        case 11:
+        case tick:
             if (rt::approx_gt(my_med_time, 0)) {
-                my_med_time -= 1.0 / 60;
-                timer[11] = w.frame_rate();
+                my_med_time -= 1.0 / kSecondsPerMinute;
+                timer[tick] = w.frames_in(1);
             } else {
-                w.audio().set_gain(state(world()).music, 0, 3000);
-                timer[1] = 300;
+                w.audio().set_gain(state(w).music, 0, 3000);
+                timer[finish] = kEndDelay;
             }
             break;
-        case 1:
+        case finish:
             if (w.device().os() == rt::OsKind::ios)
                 w.device().set_screen_sleep(true);
             else
                 w.end_app();
             break;
-        case 2: my_med_time = state(world()).med_time; break;
+        case restart: restart_countdown(); break;
         default: break;
     }
 }
 
 void frame::on_release_anywhere(double, double) {
+    // On the quiz the limit is one minute without a touch.
     if (world().screen() == rm_intuition) my_med_time = 1;
 }
 
 void frame::on_key_release(rt::Key k) {
-    if (k == rt::Key::space) state(world()).h = state(world()).h == 0 ? 100 : 0;
+    GlobalState& g = state(world());
+    if (k == rt::Key::space) g.h = g.h == 0 ? 100 : 0;
 }
 
-void frame::on_draw(rt::Draw& d) {
-    GlobalState& g = state(world());
-    rt::World& w = world();
-    bottom = g.view_y + g.view_h - g.h;
-
+// Eight 32-unit pieces of spr_frame: the corners as they are, the edges stretched between them.
+void frame::draw_border(rt::Draw& d) {
+    const GlobalState& g = state(world());
     const rt::SpriteId spr_border = spr("spr_frame");
-    const rt::SpriteInfo& si = w.assets().sprite_info(spr_border);
+    const rt::SpriteInfo& si = world().assets().sprite_info(spr_border);
     const double W = si.width, H = si.height;
     const double hs = (g.view_w - 64) / 32, vs = (g.view_h - g.h - 64) / 32;
     auto piece = [&](double sx, double sy, double x, double y, double xs, double ys) {
@@ -103,6 +112,13 @@ void frame::on_draw(rt::Draw& d) {
     piece(32, H - 32, left + 32, bottom - 32, hs, 1);
     piece(0, 32, left, top + 32, 1, vs);
     piece(W - 32, 32, right - 32, top + 32, 1, vs);
+}
+
+void frame::on_draw(rt::Draw& d) {
+    GlobalState& g = state(world());
+    rt::World& w = world();
+    bottom = g.view_y + g.view_h - g.h;
+    draw_border(d);
 
     const rt::ScreenId s = w.screen();
     if (shows_countdown(s)) {
@@ -132,16 +148,6 @@ void frame::on_draw(rt::Draw& d) {
         d.text_ext(cx, cy, "Wear Headphones#CLICK ON CHAKRA SYMBLE#Visualize on your body#what you see on screen", 30,
                    -1);
     }
-}
-
-void frame::fields(rt::Fields& f) const {
-    f.add("my_med_time", my_med_time);
-    f.add("med_min", med_min);
-    f.add("med_sec", med_sec);
-    f.add("left", left);
-    f.add("right", right);
-    f.add("top", top);
-    f.add("bottom", bottom);
 }
 
 }  // namespace app

@@ -95,9 +95,9 @@ void body_reiki::on_create() {
     _max_points = w.screen() == rm_reiki_14_pt ? 14 : 24;
     g.cc1 = rt::c_purple;
     g.max_life1 = (y - 432 - g.view_y) / 5;
-    init_part__white_light_beam(world());
+    init_part__white_light_beam(w);
     open_part_sys(w);
-    timer[0] = w.frame_rate() * g.loop_time;
+    timer[bell] = w.frames_in(g.loop_time);
 }
 
 void body_reiki::ring_bell() {
@@ -106,19 +106,25 @@ void body_reiki::ring_bell() {
     world().audio().set_gain(g.bell, g.vol_bell, 1);
 }
 
+// The last position stays on screen once its bell has rung.
+void body_reiki::next_point() {
+    if (rt::approx_lt(_reiki_point, _max_points)) _reiki_point += 1;
+}
+
 void body_reiki::on_timer(int slot) {
-    if (slot != 0) return;
+    if (slot != bell) return;
     ring_bell();
     if (rt::approx_lt(_reiki_point, _max_points)) {
-        _reiki_point += 1;
-        timer[0] = world().frame_rate() * state(world()).loop_time;
+        next_point();
+        timer[bell] = world().frames_in(state(world()).loop_time);
     }
 }
 
+// Moves on at once; the timed bell keeps its moment.
 void body_reiki::on_key_release(rt::Key k) {
     if (k != rt::Key::right) return;
     ring_bell();
-    if (rt::approx_lt(_reiki_point, _max_points)) _reiki_point += 1;
+    next_point();
 }
 
 void body_reiki::on_draw(rt::Draw& d) {
@@ -144,17 +150,5 @@ void body_reiki::on_draw(rt::Draw& d) {
 }
 
 void body_reiki::on_cleanup() { close_part_sys(world()); }
-
-void body_reiki::fields(rt::Fields& f) const {
-    f.add("_max_points", _max_points);
-    f.add("_reiki_point", _reiki_point);
-    f.add("txt", txt);
-    f.add("_hx1", _hx1);
-    f.add("_hy1", _hy1);
-    f.add("_rot_L", _rot_L);
-    f.add("_hx2", _hx2);
-    f.add("_hy2", _hy2);
-    f.add("_rot_R", _rot_R);
-}
 
 }  // namespace app

@@ -14,11 +14,11 @@ void ring_bell(const GlobalState& g, rt::Mixer& a) {
 }
 
 void restart_countdown_now(rt::World& w) {
-    if (frame* f = w.first<frame>()) f->my_med_time = state(w).med_time;
+    if (frame* f = w.first<frame>()) f->restart_countdown();
 }
 
 void restart_countdown_next_frame(rt::World& w) {
-    if (frame* f = w.first<frame>()) f->timer[2] = 1;
+    if (frame* f = w.first<frame>()) f->restart_countdown_next_frame();
 }
 
 }  // namespace app

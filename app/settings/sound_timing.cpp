@@ -10,9 +10,10 @@
 namespace app {
 
 std::string interval_text(double s) {
+    constexpr double kMinute = 60;  // seconds
     s = rt::approx_floor(s);
-    if (s < 60) return rt::num_text(s) + " Sec";
-    double m = std::floor(s / 60), r = s - 60 * m;
+    if (s < kMinute) return rt::num_text(s) + " Sec";
+    double m = std::floor(s / kMinute), r = s - kMinute * m;
     if (r == 0) return rt::num_text(m) + " Min";
     return rt::num_text(m) + " Min " + rt::num_text(r) + " Sec";
 }
@@ -59,8 +60,7 @@ void frame_time::on_draw(rt::Draw& d) {
 // --- the arrows
 
 void settings_arrow::on_create() {
-    const rt::SpriteId spr = world().assets().sprite("spr_arrow");
-    sprite = spr;
+    sprite = spr("spr_arrow");
     image_speed = 0;
     image_index = right() ? 1 : 0;
 }
@@ -126,9 +126,8 @@ void loop_time_down::change() { new_loop_time(world(), std::fmax(5, state(world(
 // --- play
 
 void play::on_create() {
-    const rt::SpriteId spr = world().assets().sprite("spr_play");
+    sprite = spr("spr_play");
     world().audio().stop_all();
-    sprite = spr;
     image_speed = 0;
     image_index = 0;
     _play = 1;

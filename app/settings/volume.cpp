@@ -27,8 +27,7 @@ void frame_vol::on_create() {
 // --- the sliders
 
 void vol_slider::on_create() {
-    const rt::SpriteId spr = world().assets().sprite("spr_vol_h");
-    sprite = spr;
+    sprite = spr("spr_vol_h");
     image_speed = 0;
     image_index = 0;
     press = 0;
@@ -84,10 +83,11 @@ const std::string& vol_music_h::sound() const { return state(world()).music; }
 double vol_music_h::knob_x(double fx) const { return std::floor(fx); }
 // One slider stores all three volumes, on every release on the screen.
 void vol_music_h::released(bool) {
+    const GlobalState& g = state(world());
     SettingsStore s(world().store(), keys::data_ini);
-    s.write(keys::vol_mus, state(world()).vol_mus);
-    s.write(keys::vol_bell, state(world()).vol_bell);
-    s.write(keys::vol_voice, state(world()).vol_voice);
+    s.write(keys::vol_mus, g.vol_mus);
+    s.write(keys::vol_bell, g.vol_bell);
+    s.write(keys::vol_voice, g.vol_voice);
 }
 
 double& vol_bell_h::gain() const { return state(world()).vol_bell; }
@@ -112,13 +112,13 @@ double apply_mute(rt::World& w, double muted) {
 
 void mute::place() {
     // Top right, level with the countdown on the left.
-    x = state(world()).view_x + state(world()).view_w - 96;
-    y = state(world()).view_y + 72;
+    const GlobalState& g = state(world());
+    x = g.view_x + g.view_w - 96;
+    y = g.view_y + 72;
 }
 
 void mute::on_create() {
-    const rt::SpriteId spr = world().assets().sprite("spr_mute");
-    sprite = spr;
+    sprite = spr("spr_mute");
     place();
     image_speed = 0;
     _play = stored_mute(world());

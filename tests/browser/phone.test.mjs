@@ -62,6 +62,21 @@ const cases = [
     await page.waitForFunction(() => window.stillpoint.audioState() === 'running', { timeout: 3000 });
   }],
 
+  ['a second finger is not the finger', async () => {
+    const s = await run(page, 'state');
+    const g = s.global;
+    const at = (x, y) => ({ x: (x - g.view_x) / g.view_w * PHONE.width, y: (y - g.view_y) / g.view_h * PHONE.height });
+    const b = s.instances.find((i) => i.object === 'btn_med_menu');
+    const one = { ...at(480, 1500), id: 0 }, two = { ...at(b.x, b.y), id: 1 };
+    const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    await send('touchStart', [one]);
+    await send('touchStart', [one, two]);
+    await send('touchEnd', [one]);
+    await send('touchEnd', []);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal((await run(page, 'state')).screen, 'rm_main_menu', 'the second finger pressed a button');
+  }],
+
   ['a touch on the main menu reaches the meditation menu', async () => {
     await touch(page, 'btn_med_menu');
     await onScreen(page, 'rm_med_menu');
@@ -111,7 +126,7 @@ const cases = [
     const after = await run(page, 'state');
     assert.ok(after.sounds.some((v) => v.sound === music), 'music still playing');
     assert.equal(after.device.screen_sleep, false);
-    assert.equal((await page.evaluate(() => window.stillpoint.wakeLock())).wanted, true);
+    await page.waitForFunction(() => window.stillpoint.wakeLock().held, { timeout: 3000 });
   }],
 
   ['a changed setting survives a reload', async () => {

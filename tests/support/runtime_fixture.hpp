@@ -10,11 +10,12 @@
 
 namespace tst {
 
-// Every handler call, in order, as "object#creation:event".
-inline std::vector<std::string>& log() {
-    static std::vector<std::string> l;
-    return l;
-}
+// What the tst_ objects record, kept by the world they live in.
+struct Journal {
+    std::vector<std::string> lines;  // every handler call, in order, as "tag:event"
+    int marker = 0;                  // what tst_first sees when it is created
+};
+inline Journal& journal_of(const rt::Instance& in) { return in.world().get<Journal>(); }
 
 // An object whose handlers are hooks set by the test.
 class tst_probe : public rt::Instance {
@@ -26,7 +27,7 @@ public:
     std::function<void(tst_probe&, rt::Key)> key;
     std::string tag;
 
-    void note(const std::string& what) { log().push_back(tag + ":" + what); }
+    void note(const std::string& what) { journal_of(*this).lines.push_back(tag + ":" + what); }
     void on_create() override { if (create) create(*this); }
     void on_step() override { if (step) step(*this); }
     void on_timer(int s) override {
@@ -45,23 +46,22 @@ public:
     }
 };
 
-// Placed by screens: logs its creation with the value of a field the test controls.
-inline int g_marker = 0;
+// Placed by screens: logs its creation with the marker the test sets.
 class tst_first : public rt::Instance {
     RT_OBJECT(tst_first)
 public:
     int seen = -1;
     void on_create() override {
-        seen = g_marker;
-        log().push_back("tst_first:create");
+        seen = journal_of(*this).marker;
+        journal_of(*this).lines.push_back("tst_first:create");
     }
-    void on_cleanup() override { log().push_back("tst_first:cleanup"); }
+    void on_cleanup() override { journal_of(*this).lines.push_back("tst_first:cleanup"); }
 };
 class tst_second : public rt::Instance {
     RT_OBJECT(tst_second)
 public:
-    void on_create() override { log().push_back("tst_second:create"); }
-    void on_cleanup() override { log().push_back("tst_second:cleanup"); }
+    void on_create() override { journal_of(*this).lines.push_back("tst_second:create"); }
+    void on_cleanup() override { journal_of(*this).lines.push_back("tst_second:cleanup"); }
 };
 // Derived object: each<tst_second>() sees it too.
 class tst_third : public tst_second {
@@ -73,14 +73,14 @@ enum : rt::ScreenId { scr_a, scr_b, scr_empty };
 struct WorldFixture {
     rt::Random random{7};
     rt::World world{rt::Services{nullptr, nullptr, nullptr, &random, nullptr}};
+    Journal& journal = world.provide<Journal>();
 
     WorldFixture() {
-        log().clear();
-        g_marker = 0;
         world.add_screen({scr_a, "scr_a", 960, 1440, {rt::place<tst_first>(0, 0, 0), rt::place<tst_second>(10, 20, 5)}});
         world.add_screen({scr_b, "scr_b", 960, 1440, {rt::place<tst_first>(0, 0, 0), rt::place<tst_third>(0, 0, 0)}});
         world.add_screen({scr_empty, "scr_empty", 960, 1440, {}});
     }
+    std::vector<std::string>& log() { return journal.lines; }
     tst_probe* probe(const std::string& tag, double x = 0, double y = 0, double depth = 0) {
         auto* p = world.create<tst_probe>(x, y, depth);
         p->tag = tag;

@@ -66,7 +66,7 @@ void Host::start(const Options& o, const std::string& data_dir) {
     mixer = std::make_unique<rt::Mixer>();
     mixer->add_sound_folder(generated_sound_dir());
     mixer->add_sound_folder(data_dir + "/assets");
-    ads = o.ads ? rt::make_simulated_ads(o.display_w, device->frame_rate()) : rt::make_no_ads();
+    ads = o.ads ? rt::make_simulated_ads(*device) : rt::make_no_ads();
     std::uint64_t seed = o.seed ? *o.seed
                                 : static_cast<std::uint64_t>(
                                       std::chrono::steady_clock::now().time_since_epoch().count());

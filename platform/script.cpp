@@ -65,6 +65,20 @@ std::optional<ScriptCommand> parse_script_line(const std::string& text, std::str
     return c;
 }
 
+std::string shown_line(std::string_view line) {
+    constexpr std::size_t kMax = 200;
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : line) {
+        // Control bytes would act on the terminal; bytes past ASCII may start an 8-bit one.
+        std::string piece(1, static_cast<char>(c));
+        if (c < 0x20 || c >= 0x7F) piece = std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        if (out.size() + piece.size() > kMax) return out + "...";
+        out += piece;
+    }
+    return out;
+}
+
 std::string state_line(Host& h) {
     rt::World& w = *h.world;
     std::string out = "{";

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/app_host.hpp"
 
@@ -22,6 +23,9 @@ struct ScriptCommand {
 // One line, '#' starting a comment. Nothing with an empty error: a blank line; nothing with
 // an error: what was expected.
 std::optional<ScriptCommand> parse_script_line(const std::string& line, std::string& error);
+
+// A line as an error message shows it: at most 200 characters, control bytes escaped.
+std::string shown_line(std::string_view line);
 
 // frame, screen, global state, instances, sounds, device, ads.
 std::string state_line(Host& h);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/ad_network.hpp"
+#include "runtime/device.hpp"
 
 namespace rt {
 
@@ -8,7 +10,7 @@ namespace {
 
 class SimulatedAds final : public AdNetwork {
 public:
-    SimulatedAds(int display_w, double fps) : display_w_(display_w), fps_(fps) {}
+    explicit SimulatedAds(const Device& device) : device_(device), fps_(device.frame_rate()) {}
     void initialise() override { ready_ = true; }
     void banner_setup(std::string_view) override {}
     void interstitial_setup(std::string_view) override {}
@@ -18,7 +20,10 @@ public:
     void create_banner(int, bool) override {
         if (ready_) banner_ = true;
     }
-    double banner_height() const override { return banner_ ? std::round(display_w_ * 50.0 / 360.0) : 0; }
+    // A smart banner: its height follows the display's shorter side, as it stands now.
+    double banner_height() const override {
+        return banner_ ? std::round(std::min(device_.display_w(), device_.display_h()) * 50.0 / 360.0) : 0;
+    }
     bool interstitial_loaded() const override { return loaded_; }
     void show_interstitial() override {
         if (!loaded_) return;
@@ -35,7 +40,7 @@ public:
     int shown_count() const override { return shown_; }
 
 private:
-    int display_w_;
+    const Device& device_;
     double fps_;
     bool ready_ = false, banner_ = false, loaded_ = false;
     int load_in_ = 0, showing_ = 0, shown_ = 0;
@@ -55,8 +60,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<AdNetwork> make_simulated_ads(int display_w, double frame_rate) {
-    return std::make_unique<SimulatedAds>(display_w, frame_rate);
+std::unique_ptr<AdNetwork> make_simulated_ads(const Device& device) {
+    return std::make_unique<SimulatedAds>(device);
 }
 std::unique_ptr<AdNetwork> make_no_ads() { return std::make_unique<NoAds>(); }
 

@@ -28,9 +28,12 @@ public:
     virtual int shown_count() const { return 0; }
 };
 
-// Simulated network: banner height round(display width * 50 / 360) pixels once created,
-// an interstitial loaded 180 frames after a request, a shown one closed by a tap or 5 s.
-std::unique_ptr<AdNetwork> make_simulated_ads(int display_w, double frame_rate);
+class Device;
+
+// Simulated network: banner height round(min(display width, height) * 50 / 360) pixels of the
+// device's display once created, an interstitial loaded 180 frames after a request, a shown
+// one closed by a tap or 5 s. The device must outlive the network.
+std::unique_ptr<AdNetwork> make_simulated_ads(const Device& device);
 // A network that never has a banner or an interstitial.
 std::unique_ptr<AdNetwork> make_no_ads();
 

@@ -25,9 +25,11 @@ public:
 
     // Sound files: NAME.ogg or NAME.wav in each folder, later folders overriding earlier ones
     // (within one folder NAME.wav overrides NAME.ogg). A sound is decoded on its first play;
-    // one over 10 s streams from its file instead. A missing or broken file is one stderr line
-    // and a silent sound; a silent one-shot play lasts 1 s, a silent loop lasts until stopped,
-    // and both are listed in voices() like any other play.
+    // one over 10 s streams from its file instead, opened and decoded ahead by a feeder
+    // thread (headless: by advance(), so runs stay deterministic). A missing, broken, too
+    // large or too long file is one stderr line and a silent sound; a silent one-shot play
+    // lasts 1 s, a silent loop lasts until stopped, and both are listed in voices() like any
+    // other play.
     void add_sound_folder(const std::filesystem::path& dir);
 
     void play(std::string_view sound, bool loop, double play_gain = 1.0);

@@ -26,16 +26,21 @@ std::string_view trim(std::string_view s) {
 
 IniDoc IniDoc::parse(std::string_view text) {
     IniDoc doc;
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // A BOM is kept for the save: what follows it (another BOM, say) must not become one.
+    doc.bom_ = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
+    if (doc.bom_) text.remove_prefix(3);
     std::string section;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
+        // One carriage return before the line feed is the line's ending, kept for the save;
+        // any more belong to the line, so it saves as read however many it has.
         std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         start = end + 1;
         Line line;
+        line.crlf = !raw.empty() && raw.back() == '\r';
+        if (line.crlf) raw.remove_suffix(1);
         line.raw = std::string(raw);
         std::string_view t = trim(raw);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
@@ -66,9 +71,10 @@ std::optional<std::string> IniDoc::get(std::string_view section, std::string_vie
 }
 
 void IniDoc::set(std::string_view section, std::string_view key, std::string_view raw_value) {
-    // One line per key: a line break inside a value would split it.
+    // One line per key: a line feed inside a value would split it (a carriage return does
+    // not, and survives quoting below).
     std::string value(raw_value);
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace(value.begin(), value.end(), '\n', ' ');
     // Change the last occurrence (the one reads see) and drop earlier duplicates, in one pass:
     // a file may repeat a key many thousand times.
     auto is_key = [&](const Line& l) { return !l.key.empty() && l.section == section && l.key == key; };
@@ -99,8 +105,11 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
     l.section = std::string(section);
     l.key = std::string(key);
     l.value = std::string(value);
+    // New lines end like the line before them: a CRLF file stays CRLF.
+    l.crlf = !lines_.empty() && lines_[(found ? insert_at : lines_.size()) - 1].crlf;
     if (!found) {
         Line h;
+        h.crlf = l.crlf;
         h.is_header = true;
         h.section = std::string(section);
         h.raw.append(1, '[').append(section).append(1, ']');
@@ -111,28 +120,72 @@ void IniDoc::set(std::string_view section, std::string_view key, std::string_vie
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(l));
 }
 
+std::vector<std::pair<std::string, std::string>> IniDoc::keys() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& l : lines_)
+        if (!l.key.empty()) out.emplace_back(l.section, l.key);
+    return out;
+}
+
 std::string IniDoc::serialise() const {
     std::string out;
     for (const auto& l : lines_) {
         if (!l.key.empty() && l.raw.empty()) {
             out += l.key;
             out += '=';
-            // Quotes keep surrounding blanks, which parsing would otherwise trim.
-            const bool padded = !l.value.empty() && (l.value.front() == ' ' || l.value.front() == '\t' ||
-                                                      l.value.back() == ' ' || l.value.back() == '\t');
-            if (padded) out += '"';
-            out += l.value;
-            if (padded) out += '"';
+            // Quotes keep what parsing would otherwise take off: surrounding blanks, a final
+            // carriage return, a pair of quotes around the value itself; and they keep a key
+            // line of a key that opens with '[' from reading as a section header.
+            const std::string& v = l.value;
+            const bool quote = !v.empty() && (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t' ||
+                                              v.back() == '\r' || (v.size() >= 2 && v.front() == '"' && v.back() == '"') ||
+                                              (l.key.front() == '[' && v.back() == ']'));
+            if (quote) out += '"';
+            out += v;
+            if (quote) out += '"';
         } else
             out += l.raw;
-        out += '\n';
+        out += l.crlf ? "\r\n" : "\n";
     }
+    // Reading takes one BOM off the front: put one there when the file had it, or when the
+    // text itself starts with those bytes (a rewritten first key that begins with them).
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (bom_ || std::string_view(out).substr(0, 3) == bom) out.insert(0, bom);
     return out;
 }
 
-bool write_file_atomic(const std::filesystem::path& path, std::string_view data) {
+namespace {
+
+// Where a save of `path` lands: through symbolic links to the file they name, so a link
+// stays a link and its target gets the data. Only a regular file, or a missing one in an
+// existing folder, is ever written through a link: a link to a device, a pipe or a folder
+// (or a loop of links) is replaced itself, as a plain file would be, and its target never
+// touched.
+std::filesystem::path save_target(const std::filesystem::path& link) {
+    std::filesystem::path path = link;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(path, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) return link;
+        if (st.type() == std::filesystem::file_type::not_found)
+            return hops > 0 && std::filesystem::is_directory(path.parent_path(), ec) ? path : link;
+        if (st.type() == std::filesystem::file_type::regular) return path;
+        if (st.type() != std::filesystem::file_type::symlink) return link;
+        std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec) return link;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return link;
+}
+
+constexpr std::string_view kTmpSuffix = ".tmp";
+
+}  // namespace
+
+bool write_file_atomic(const std::filesystem::path& link, std::string_view data) {
+    const std::filesystem::path path = save_target(link);
     std::filesystem::path tmp = path;
-    tmp += ".tmp";
+    tmp += kTmpSuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* p = data.data();
@@ -165,7 +218,16 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view data)
     return true;
 }
 
-IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
+IniStore::IniStore(std::filesystem::path dir) : dir_(std::move(dir)) {
+    // A save killed between writing its temporary file and renaming it leaves the file
+    // behind; the store is made once a launch, so whatever is left now is stale.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 8 && name.ends_with(".ini.tmp") && e.is_regular_file(ec) && !e.is_symlink(ec))
+            std::filesystem::remove(e.path(), ec);
+    }
+}
 
 void IniStore::open(std::string_view file) {
     if (open_) close();

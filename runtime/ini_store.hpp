@@ -1,6 +1,7 @@
 // INI files in the per-user data folder. One file open at a time: open, read/write, close.
 // Parsing tolerates CRLF, a BOM, spaces around '=', comments (; or #), unknown and duplicate
-// keys (the last wins) and garbage lines. Writing keeps every line it does not change.
+// keys (the last wins) and garbage lines. Writing keeps every line it does not change, and
+// gives back what was written: values that parsing would trim or unquote are quoted.
 // close() saves atomically (temporary file, flush, fsync, rename) when something changed.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -19,6 +21,8 @@ public:
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
     void set(std::string_view section, std::string_view key, std::string_view value);
     std::string serialise() const;
+    // Section and key of every key line, in file order, duplicates included.
+    std::vector<std::pair<std::string, std::string>> keys() const;
 
 private:
     struct Line {
@@ -27,8 +31,10 @@ private:
         std::string key;      // non-empty for key lines
         std::string value;
         bool is_header = false;
+        bool crlf = false;  // ended in CR LF
     };
     std::vector<Line> lines_;
+    bool bom_ = false;
 };
 
 class IniStore {

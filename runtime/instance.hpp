@@ -104,8 +104,10 @@ public:
     void draw_self(Draw& d);
     // The image rectangle (sprite size x scale, around the origin), for touch.
     bool contains(double px, double py) const;
-    // Where a finger reaches this instance, for layout checks: its image rectangle when it has a
-    // sprite. An object that answers releases anywhere in zones of its own lists those instead.
+    // A control answers a finger on its image; pictures and controllers are not controls.
+    virtual bool is_control() const { return false; }
+    // Where a finger reaches this instance, for layout checks: a control's image rectangle. An
+    // object that answers releases anywhere in zones of its own lists those instead.
     virtual void touch_areas(std::vector<Rect>& out) const;
     double sprite_width() const;   // scaled
     double sprite_height() const;  // scaled

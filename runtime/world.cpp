@@ -447,7 +447,7 @@ bool Instance::contains(double px, double py) const {
 }
 
 void Instance::touch_areas(std::vector<Rect>& out) const {
-    if (sprite != kNoSprite) out.push_back(image_rect(*this, world_->assets().sprite_info(sprite)));
+    if (is_control() && sprite != kNoSprite) out.push_back(image_rect(*this, world_->assets().sprite_info(sprite)));
 }
 
 void Instance::draw_self(Draw& d) {

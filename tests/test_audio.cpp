@@ -302,43 +302,134 @@ TEST_F(MixerTest, FloatSamplesThatAreNotFiniteOrOutOfRangeCannotPoisonTheMix) {
 
 struct WavCase {
     const char* name;
-    int channels, rate, format, bits;
-    double tolerance;
+    fixture::WavSpec spec;
 };
 
 class WavFormats : public MixerTest, public ::testing::WithParamInterface<WavCase> {};
 
-TEST_P(WavFormats, DecodeToStereoAt48k) {
-    const WavCase c = GetParam();
-    const int frames = c.rate / 10;
-    // Left a slow ramp, right its negative: channel order and sign both show.
+// Every format decodes to the samples it stores. At 22.05 kHz every 320th output frame
+// falls on a stored frame (147 of them), where resampling must give that frame exactly.
+TEST_P(WavFormats, DecodeToTheStoredSamples) {
+    const fixture::WavSpec& w = GetParam().spec;
+    const int frames = w.rate / 10;
     std::vector<double> s;
-    for (int i = 0; i < frames; ++i) {
-        double v = 0.8 * i / frames;
-        s.push_back(v);
-        if (c.channels == 2) s.push_back(-v);
-    }
-    write_wav(dir / "x.wav", s, c.channels, c.rate, c.format, c.bits);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < w.channels; ++c) s.push_back(0.9 * std::sin(i * 0.05 + c * 2.0) * (c ? -1 : 1));
+    const std::vector<double> stored = fixture::write_wav(dir / "x.wav", s, w);
     std::string err;
     auto d = rt::audio::Decoder::open(dir / "x.wav", err);
     ASSERT_TRUE(d) << err;
-    EXPECT_EQ(d->length(), 4800);
+    ASSERT_EQ(d->length(), 4800);
     std::vector<float> pcm;
     rt::audio::read_all(*d, pcm);
-    for (int i : {0, 1000, 2400, 4799}) {
-        double want = 0.8 * i / 4800.0;
-        EXPECT_NEAR(pcm[2 * i], want, c.tolerance) << i;
-        EXPECT_NEAR(pcm[2 * i + 1], c.channels == 2 ? -want : want, c.tolerance) << i;
+    const int step = w.rate == 48000 ? 1 : 320, native_step = w.rate == 48000 ? 1 : 147;
+    for (int k = 0; k * step < 4800; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k) * step, j = static_cast<std::size_t>(k) * native_step;
+        const double left = stored[j * w.channels];
+        const double right = stored[j * w.channels + (w.channels > 1 ? 1 : 0)];
+        ASSERT_NEAR(pcm[2 * i], left, 1e-7) << "frame " << i;
+        ASSERT_NEAR(pcm[2 * i + 1], right, 1e-7) << "frame " << i;
     }
 }
 
+using fixture::alaw;
+using fixture::ieee_float;
+using fixture::mulaw;
+using fixture::pcm;
 INSTANTIATE_TEST_SUITE_P(Mixer, WavFormats,
-                         ::testing::Values(WavCase{"float_mono", 1, 48000, 3, 32, 1e-7},
-                                           WavCase{"pcm16_stereo", 2, 48000, 1, 16, 1e-4},
-                                           WavCase{"pcm24_stereo", 2, 48000, 1, 24, 1e-6},
-                                           WavCase{"pcm8_mono", 1, 48000, 1, 8, 1e-2},
-                                           WavCase{"pcm16_44k1_resampled", 2, 44100, 1, 16, 2e-4},
-                                           WavCase{"float_96k_resampled", 1, 96000, 3, 32, 1e-6}),
+                         ::testing::Values(WavCase{"pcm8_mono", {1, 48000, pcm, 8, 0, false}},
+                                           WavCase{"pcm12_in_16_mono", {1, 48000, pcm, 16, 12, false}},
+                                           WavCase{"pcm16_stereo_22k", {2, 22050, pcm, 16, 0, false}},
+                                           WavCase{"pcm20_in_24_stereo_extensible", {2, 48000, pcm, 24, 20, true}},
+                                           WavCase{"pcm24_mono_22k", {1, 22050, pcm, 24, 0, false}},
+                                           WavCase{"pcm32_stereo", {2, 48000, pcm, 32, 0, false}},
+                                           WavCase{"float_mono", {1, 48000, ieee_float, 32, 0, false}},
+                                           WavCase{"double_stereo_22k", {2, 22050, ieee_float, 64, 0, false}},
+                                           WavCase{"float_stereo_extensible_22k", {2, 22050, ieee_float, 32, 0, true}},
+                                           WavCase{"pcm16_mono_extensible", {1, 48000, pcm, 16, 0, true}},
+                                           WavCase{"alaw_mono", {1, 48000, alaw, 8, 0, false}},
+                                           WavCase{"mulaw_stereo_22k", {2, 22050, mulaw, 8, 0, false}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sound file from the user that is refused plays as silence, with one line saying why.
+struct HostileCase {
+    const char* name;
+    const char* file;    // name in the sound folder
+    const char* reason;  // the end of the stderr line
+    std::function<void(const fs::path&)> make;
+};
+
+std::vector<unsigned char> slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void spit(const fs::path& p, const std::vector<unsigned char>& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A generated bell whose last Ogg page claims `granule` samples (its checksum redone).
+void ogg_claiming(const fs::path& p, std::uint64_t granule) {
+    auto b = slurp(fs::path(STILLPOINT_GEN_SOUND_DIR) / "snd_bell_01.ogg");
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 27 <= b.size(); ++i)
+        if (std::equal(b.begin() + i, b.begin() + i + 4, "OggS")) last = i;
+    for (int k = 0; k < 8; ++k) b[last + 6 + k] = static_cast<unsigned char>(granule >> (8 * k));
+    std::size_t len = 27 + b[last + 26];
+    for (int k = 0; k < b[last + 26]; ++k) len += b[last + 27 + k];
+    std::fill(b.begin() + last + 22, b.begin() + last + 26, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = last; i < last + len; ++i) {
+        crc ^= static_cast<std::uint32_t>(b[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) b[last + 22 + k] = static_cast<unsigned char>(crc >> (8 * k));
+    spit(p, b);
+}
+
+// A WAV whose fmt chunk is patched after writing.
+void wav_patched(const fs::path& p, std::size_t at, std::vector<unsigned char> bytes) {
+    fixture::write_wav(p, std::vector<double>(480, 0.5), fixture::WavSpec{1, 48000, pcm, 16, 0, false});
+    auto b = slurp(p);
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    spit(p, b);
+}
+constexpr std::size_t kFmt = 12 + 12 + 8;  // the fmt body, after RIFF header and LIST chunk
+
+class HostileSound : public MixerTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSound, IsRefusedInOneLineAndPlaysSilence) {
+    const HostileCase& c = GetParam();
+    c.make(dir / c.file);
+    folder();
+    ::testing::internal::CaptureStderr();
+    m.play("h", true);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("stillpoint: sound h: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    for (float x : run(kFrame)) ASSERT_EQ(x, 0.0f);
+    EXPECT_TRUE(m.playing("h"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, HostileSound,
+    ::testing::Values(
+        HostileCase{"ogg_claiming_days", "h.ogg", "longer than 30 minutes",
+                    [](const fs::path& p) { ogg_claiming(p, std::uint64_t{1} << 40); }},
+        HostileCase{"ogg_magic_then_garbage", "h.ogg", "not an OGG Vorbis file",
+                    [](const fs::path& p) {
+                        std::vector<unsigned char> b(2500, 0xA5);
+                        std::copy_n("OggS", 4, b.begin());
+                        spit(p, b);
+                    }},
+        HostileCase{"wav_60000_channels", "h.wav", "", [](const fs::path& p) { wav_patched(p, kFmt + 2, {0x60, 0xEA}); }},
+        HostileCase{"wav_rate_zero", "h.wav", "", [](const fs::path& p) { wav_patched(p, kFmt + 4, {0, 0, 0, 0}); }},
+        HostileCase{"wav_header_only", "h.wav", "", [](const fs::path& p) { spit(p, {'R', 'I', 'F', 'F'}); }},
+        HostileCase{"file_over_64_mb", "h.wav", "larger than 64 MB",
+                    [](const fs::path& p) {
+                        fixture::write_wav(p, std::vector<double>(480, 0.5));
+                        fs::resize_file(p, (64u << 20) + 1);  // sparse: costs no disk
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,7 +89,8 @@ TEST(IniStore, SaveKeepsUntouchedLinesAndReadsBackExactly) {
     EXPECT_NE(text.find("; kept comment"), std::string::npos);
     EXPECT_NE(text.find("unknown=keep me"), std::string::npos);
     EXPECT_EQ(text.find("vol = 0.5"), std::string::npos);  // the duplicate that reads never saw is gone
-    EXPECT_EQ(text.find("count=3\n"), text.find("[rate]") + std::string("[rate]\nshow=1\n").size());
+    // A CRLF file stays CRLF, new lines included.
+    EXPECT_EQ(text.find("count=3\r\n"), text.find("[rate]") + std::string("[rate]\r\nshow=1\r\n").size());
 
     store.open("d.ini");
     EXPECT_EQ(store.read_real("data", "vol", 0), 0.1 + 0.2);
@@ -238,4 +240,81 @@ TEST(IniStore, WriterKilledAtRandomInstantsLeavesOneCompleteVersion) {
         last_seen = v;
     }
     EXPECT_GT(last_seen, 20);  // the loop really exercised many saves
+}
+
+TEST(IniDoc, WhatIsWrittenReadsBackAndRewritesAreStable) {
+    // Values that parsing would trim or unquote if they were written bare.
+    for (const std::string v : {"\"\"a\"", "\"a\"", "\"\"", "\"", " lead", "trail\t", "cr at end\r", "inner\rcr", "=;#[x]"}) {
+        rt::IniDoc doc = rt::IniDoc::parse("[s]\nk=old\n");
+        doc.set("s", "k", v);
+        auto back = rt::IniDoc::parse(doc.serialise()).get("s", "k");
+        ASSERT_TRUE(back.has_value()) << v;
+        EXPECT_EQ(*back, v);
+    }
+    // A key that opens with '[' and a value that closes with ']' must not read as a header.
+    rt::IniDoc doc = rt::IniDoc::parse("[s]\n[k=\"old]\"\n");
+    doc.set("s", "[k", "new]");
+    EXPECT_EQ(rt::IniDoc::parse(doc.serialise()).get("s", "[k"), "new]");
+    // A line with two carriage returns, and one that is not a key line, survive rewrites.
+    const std::string text = "[s]\r\nk=v\r\r\nnoise\r\r\n";
+    std::string saved = text;
+    for (int i = 0; i < 3; ++i) {
+        rt::IniDoc doc = rt::IniDoc::parse(saved);
+        doc.set("s", "other", "1");
+        saved = doc.serialise();
+    }
+    EXPECT_EQ(saved, "[s]\r\nk=v\r\r\nother=1\r\nnoise\r\r\n");
+}
+
+TEST(IniStore, SavesThroughASymbolicLinkToItsTarget) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    dir.write("real/data.ini", "[s]\nk=1\n");
+    fs::create_directory(dir.path() / "app");
+    fs::create_symlink("../real/data.ini", dir.path() / "app" / "data.ini");
+    rt::IniStore store(dir.path() / "app");
+    store.open("data.ini");
+    EXPECT_EQ(store.read_real("s", "k", 0), 1);
+    store.write_real("s", "k", 2);
+    ASSERT_TRUE(store.close());
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "app" / "data.ini"));
+    EXPECT_EQ(dir.read("real/data.ini"), "[s]\nk=2\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "real" / "data.ini.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "app" / "data.ini.tmp"));
+}
+
+TEST(IniStore, ALaunchRemovesTheTemporaryFilesOfSavesThatWereKilled) {
+    TempDir dir;
+    dir.write("data.ini", "[s]\nk=1\n");
+    dir.write("data.ini.tmp", "[s]\nk=");  // a save killed before its rename
+    dir.write("rate.ini.tmp", "");
+    dir.write("notes.tmp", "not ours");
+    fs::create_directory(dir.path() / "folder.ini.tmp");
+    rt::IniStore store(dir.path());
+    EXPECT_FALSE(fs::exists(dir.path() / "data.ini.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "rate.ini.tmp"));
+    EXPECT_EQ(dir.read("notes.tmp"), "not ours");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.ini.tmp"));
+    store.open("data.ini");
+    EXPECT_EQ(store.read_real("s", "k", 0), 1);
+    store.close();
+}
+
+TEST(IniStore, ALinkToAnythingButARegularFileIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir.path() / "folder", dir.path() / "a.ini");
+    fs::create_symlink("fifo", dir.path() / "b.ini");
+    rt::IniStore store(dir.path());
+    for (const char* name : {"a.ini", "b.ini"}) {
+        store.open(name);
+        store.write_real("s", "k", 1);
+        EXPECT_TRUE(store.close()) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / name))) << name;
+        EXPECT_EQ(dir.read(name), "[s]\nk=1\n") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
 }

@@ -7,6 +7,7 @@
 #include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
+#include "support/app_world.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -99,17 +100,26 @@ TEST(TextLayout, ExtentOfADrawnTextFollowsWrapSpacingAndScale) {
 }
 
 TEST(SimulatedAds, BannerInterstitialLoadingShowingAndClosing) {
-    auto ads = rt::make_simulated_ads(1080, 60);
+    support::FakeDevice display;
+    auto ads = rt::make_simulated_ads(display);
     ads->create_banner(0, true);
     ads->request_interstitial();
     EXPECT_EQ(ads->banner_height(), 0);  // nothing before initialise
     ads->initialise();
     ads->create_banner(0, true);
-    EXPECT_EQ(ads->banner_height(), 150);  // round(1080 * 50 / 360)
-    auto narrow = rt::make_simulated_ads(1000, 60);
-    narrow->initialise();
-    narrow->create_banner(0, true);
-    EXPECT_EQ(narrow->banner_height(), 139);  // 138.9 rounded
+    // The height follows the display's shorter side, as the display stands at each call.
+    struct Case {
+        int w, h;
+        double banner;
+    } cases[] = {{1080, 1920, 150}, {1920, 1080, 150}, {1000, 1333, 139} /* 138.9 */, {1440, 1440, 200},
+                 {2560, 1600, 222} /* 222.2 */, {1, 1, 0}};
+    for (const Case& c : cases) {
+        display.w = c.w;
+        display.h = c.h;
+        EXPECT_EQ(ads->banner_height(), c.banner) << c.w << "x" << c.h;
+    }
+    display.w = 1080;
+    display.h = 1920;
 
     ads->request_interstitial();
     for (int i = 0; i < 179; ++i) ads->step();

@@ -11,6 +11,8 @@
 namespace app {
 
 class menu_button : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_FIELDS((Room, my_room, no_room), (std::string, txt, {}))
 
     void on_create() override;
@@ -60,6 +62,8 @@ protected:
 };
 
 class chakra_button : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_FIELDS((Room, room_go, no_room), (double, my_chk, 1), (std::string, txt, {}), (std::string, txt2, {}),
               (rt::Colour, my_clr, {}))
 

@@ -12,6 +12,8 @@ namespace app {
 // without a touch and come back at the next touch.
 class fading_control : public rt::Instance {
 public:
+    bool is_control() const override { return true; }
+public:
     enum Slot : int {
         fade_wait = 10,  // the five seconds without a touch
         fade_step = 11,  // one step of the fade, every frame
@@ -61,6 +63,8 @@ private:
 };
 
 class help : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_OBJECT(help)
 public:
     void on_create() override;

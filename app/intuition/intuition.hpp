@@ -107,6 +107,8 @@ class int_breath : public quiz_obj {
 class quiz_item : public quiz_obj {
     RT_FIELDS((bool, press, false), (bool, _can_press, true))
 
+public:
+    bool is_control() const override { return true; }
     void on_press() override;
     void on_release() override;
 
@@ -397,6 +399,10 @@ class next : public quiz_obj {
     void on_create() override;
     void on_release_anywhere(double px, double py) override;
     void on_draw(rt::Draw& d) override;
+    // The bar, while it takes a release.
+    void touch_areas(std::vector<rt::Rect>& out) const override {
+        if (_can_press) out.push_back({x - _ww / 2, y - 50, x + _ww / 2, y + 50});
+    }
 };
 
 // The Repeat toggle: keeps the next question of the same kind.
@@ -406,6 +412,8 @@ class onoff : public quiz_obj {
 
     enum Slot : int { hide_label = 0 };
 
+public:
+    bool is_control() const override { return true; }
     void on_create() override;
     void on_release() override;
     void on_timer(int slot) override;

@@ -93,6 +93,17 @@ void msg_help::place() {
     y = world().screen_height() / 2 - state(world()).h / 2;
 }
 
+void msg_help::touch_areas(std::vector<rt::Rect>& out) const {
+    const GlobalState& g = state(world());
+    const double X = x, Y = y;
+    out.push_back({g.view_x, Y - 50, X, Y + 50});
+    out.push_back({X, Y - 50, g.view_x + g.view_w, Y + 50});
+    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
+    const int page = page_of(_itxt);
+    if (page >= 8 && page <= 11) out.push_back({X - 300, Y + 250, X + 300, Y + 350});
+    if (page == 10) out.push_back({X - 300, Y + 90, X + 300, Y + 190});
+}
+
 void msg_help::on_release_anywhere(double mx, double my) {
     const double X = x, Y = y;
     if (Y - 50 < my && my < Y + 50) {

@@ -23,6 +23,8 @@ class msg_help : public rt::Instance {
 
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
+    // The previous and next halves of the page band, the "don't show" band, the page's links.
+    void touch_areas(std::vector<rt::Rect>& out) const override;
     void on_draw(rt::Draw& d) override;
 
 private:
@@ -50,6 +52,8 @@ public:
 
 // The store buttons: anchored 64 above the bottom inset, they open the store page on release.
 class store_button : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
 public:
     void on_release() override;
     void on_draw(rt::Draw& d) override;

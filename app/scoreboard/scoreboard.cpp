@@ -1,5 +1,6 @@
 #include "app/scoreboard/scoreboard.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,7 +26,12 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
-double board_y(const rt::World& w) { return w.screen_height() / 2 - state(w).h / 2; }
+// Centred above the inset; where that leaves too little room, raised so that the don't-show band
+// ends above CONTINUE's band.
+double board_y(const rt::World& w) {
+    const GlobalState& g = state(w);
+    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 512);
+}
 
 void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
@@ -107,6 +113,20 @@ void int_recrd::on_release_anywhere(double mx, double my) {
         else
             _itxt = rt::approx_le(_itxt, 1) ? 6 : _itxt - 1;
     }
+}
+
+void int_recrd::touch_areas(std::vector<rt::Rect>& out) const {
+    const GlobalState& g = state(world());
+    const double X = x, Y = y;
+    if (g._reset) {
+        out.push_back({X - 260, Y + 142, X - 60, Y + 242});
+        out.push_back({g.view_x, Y + 142, g.view_x + g.view_w, Y + 242});
+        return;
+    }
+    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
+    if (!g.pause) return;
+    out.push_back({g.view_x, Y - 50, X, Y + 50});
+    out.push_back({X, Y - 50, g.view_x + g.view_w, Y + 50});
 }
 
 void int_recrd::on_draw(rt::Draw& d) {
@@ -374,6 +394,10 @@ void continue_::on_release_anywhere(double mx, double my) {
         return;
     }
     world().go_to(rm_intuition);
+}
+
+void continue_::touch_areas(std::vector<rt::Rect>& out) const {
+    out.push_back({x - _ww / 2, y - 50, x + _ww / 2, y + 50});
 }
 
 void continue_::on_key_release(rt::Key k) {

@@ -32,6 +32,9 @@ class int_recrd : public rt::Instance {
     void on_create() override;
     void on_release_anywhere(double mx, double my) override;
     void on_draw(rt::Draw& d) override;
+    // The "don't show" band; in the reset dialog its answer band, YES first; on a guide page the
+    // previous and next halves of the page band.
+    void touch_areas(std::vector<rt::Rect>& out) const override;
 
 private:
     void place();
@@ -43,6 +46,8 @@ private:
 
 // The Today and Life tabs; the Today tab also draws the board's bottom line.
 class board_tab : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_FIELDS((double, _ww, 0), (double, _hh, 990))  // the board's width and height the tabs sit on
 
     void on_create() override;
@@ -68,6 +73,8 @@ protected:
 
 // The 64 x 64 icon buttons at the board's bottom corners; hidden and inert while an overlay shows.
 class board_button : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
 public:
     void on_release() override;
     void on_draw(rt::Draw& d) override;
@@ -108,6 +115,7 @@ public:
     void on_release_anywhere(double mx, double my) override;
     void on_key_release(rt::Key k) override;
     void on_draw(rt::Draw& d) override;
+    void touch_areas(std::vector<rt::Rect>& out) const override;
 };
 
 }  // namespace app

@@ -70,6 +70,16 @@ void breathing_setting::on_release_anywhere(double px, double py) {
         world().go_to(rm_breathing);
 }
 
+void breathing_setting::touch_areas(std::vector<rt::Rect>& out) const {
+    const GlobalState& g = state(world());
+    const double minus_x = g.view_x + 160, plus_x = g.view_x + g.view_w - 160, bottom = g.view_y + g.view_h - g.h;
+    for (double dy : kRowOffset) {
+        out.push_back({minus_x - 48, y + dy - 48, minus_x + 48, y + dy + 48});
+        out.push_back({plus_x - 48, y + dy - 48, plus_x + 48, y + dy + 48});
+    }
+    out.push_back({g.view_x + 320, bottom - 128, g.view_x + g.view_w - 320, bottom});
+}
+
 void breathing_setting::on_draw(rt::Draw& d) {
     const GlobalState& g = state(world());
     const rt::SpriteId bar = spr("spr_350"), btn = spr("spr_btn_time"),

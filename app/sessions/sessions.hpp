@@ -185,6 +185,8 @@ class breathing_setting : public rt::Instance {
     void on_create() override;
     void on_release_anywhere(double px, double py) override;
     void on_draw(rt::Draw& d) override;
+    // Each row's minus and plus, then the Continue bar down to the inset.
+    void touch_areas(std::vector<rt::Rect>& out) const override;
 
 private:
     double* row_at(double py);

@@ -26,6 +26,8 @@ class frame_time : public rt::Instance {
 // One arrow of the panel: shows its left or right frame and changes a value on release.
 class settings_arrow : public rt::Instance {
 public:
+    bool is_control() const override { return true; }
+public:
     void on_create() override;
     void on_release() override;
 
@@ -52,6 +54,8 @@ SETTINGS_ARROW(loop_time_up, true)
 
 // The preview button: music looped with a fade-in, the bell every interval.
 class play : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_OBJECT(play)
     RT_FIELDS((double, _play, 1))  // 1: the bell timer re-arms itself after ringing
 
@@ -83,6 +87,8 @@ public:
 
 // A volume slider; the instance's x is its knob. The three differ in their gain and sound.
 class vol_slider : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_FIELDS((double, press, 0),  // 1 while being dragged
               (double, bar_w, 0), (double, xx, 0), (double, yy, 0),  // the bar's width and centre
               (double, my_vol, 0),  // the gain in percent
@@ -125,6 +131,8 @@ class vol_voice_h final : public vol_slider {
 
 // The mute switch: while on, the mixer's master gain is 0. Stored in music.ini.
 class mute : public rt::Instance {
+public:
+    bool is_control() const override { return true; }
     RT_OBJECT(mute)
     // The master gain is what the switch acts on; listed so a run can show it.
     RT_FIELDS((double, _play, 0),  // 1: muted

@@ -25,8 +25,11 @@ void frame_time::on_create() {
     // A length edited into the file by hand may be fractional; the arrows step whole minutes.
     g.med_time = std::fmax(1, rt::approx_floor(g.med_time));
     X = world().screen_width() / 2;
-    Y = world().screen_height() / 2 + g.view_h / 4 - 192;
     H = g.view_h / 3;
+    // Where the inset leaves too little room, the rows rise until the last one's arrows clear the
+    // back and play buttons.
+    const double clear = g.view_y + g.view_h - g.h - 128 - 48 - 3 * H / 8 - 8;
+    Y = std::fmin(world().screen_height() / 2 + g.view_h / 4 - 192, clear);
     W = g.view_w - 452;
     const double lx = X - (W / 2 + 64), rx = X + (W / 2 + 64), d = depth - 1;
     rt::World& w = world();

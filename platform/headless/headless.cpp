@@ -86,7 +86,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
         if (!c) {
             if (error.empty()) continue;
             std::fprintf(stderr, "stillpoint: script line %d: %s: '%s'\n", lineno, error.c_str(),
-                         line.substr(0, line.find('#')).c_str());
+                         shown_line(line.substr(0, line.find('#'))).c_str());
             return 2;
         }
         using K = ScriptCommand::Kind;
@@ -105,8 +105,8 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
             case K::state: std::printf("%s\n", state_line(h).c_str()); break;
             case K::texts: std::printf("%s\n", texts_line(h).c_str()); break;
             case K::screenshot:
-                // write_screenshot has said why, in one line.
-                if (!write_screenshot(h.world->draw().list(), h.world->assets(), h.frame_view(), c->file)) return 1;
+                // write_screenshot has said why, in one line; a script error like any other.
+                if (!write_screenshot(h.world->draw().list(), h.world->assets(), h.frame_view(), c->file)) return 2;
                 break;
         }
         std::fflush(stdout);

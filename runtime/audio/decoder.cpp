@@ -1,42 +1,126 @@
 #include "runtime/audio/decoder.hpp"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#ifdef __EMSCRIPTEN__
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+#else
+#include <sndfile.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+#endif
 
 namespace rt::audio {
 
 namespace {
 
 constexpr int kBufFrames = 4096;
+#ifndef __EMSCRIPTEN__
+constexpr int kMinRate = 1000, kMaxRate = 384000;
 
-// Mono frames at the front of buf to stereo, from the back so nothing is overwritten unread.
-void mono_to_stereo(float* buf, int frames) {
-    for (int i = frames - 1; i >= 0; --i) buf[2 * i] = buf[2 * i + 1] = buf[i];
+// Decoded samples may be anything a hostile file makes them; NaN or huge values would
+// poison the whole mix.
+inline float clean(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+inline bool too_long(std::int64_t native_frames, long rate) {
+    return static_cast<double>(native_frames) * kRate / static_cast<double>(rate) > static_cast<double>(kMaxLengthFrames);
+}
+#endif
+
+// A whole file in memory: the decoders read it through their callbacks.
+struct Source {
+    std::vector<unsigned char> bytes;
+    std::int64_t pos = 0;
+
+    std::size_t read(void* dst, std::size_t n) {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        if (pos >= size) return 0;
+        n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), size - pos));
+        std::memcpy(dst, bytes.data() + pos, n);
+        pos += static_cast<std::int64_t>(n);
+        return n;
+    }
+    // Past the end is allowed (reads there give nothing); before the start is not.
+    std::int64_t seek(std::int64_t off, int whence) {
+        std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? pos : static_cast<std::int64_t>(bytes.size());
+        if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+        if (off < -base || off > (std::int64_t{1} << 62)) return -1;
+        pos = base + off;
+        return pos;
+    }
+};
+
+bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& out, std::string& error) {
+    // Non-blocking: a FIFO put in place of a sound must not hang the caller.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot open";
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ok = false;
+    } else if (ok && st.st_size > kMaxFileBytes) {
+        error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        ok = false;
+    }
+    if (ok) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < out.size()) {
+            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        // A file that shrank while read is decoded as far as it goes.
+        out.resize(got);
+    }
+    ::close(fd);
+    return ok;
 }
 
 // Frames of a tagged loop's continuation blended into its start.
 constexpr int kLoopCrossfade = 4096;
 
-// A file tagged LOOPSTART/LOOPLENGTH (in frames) holds its loop [start, start + length),
-// followed by a few more frames of its start encoded again. A lossy codec codes a file's
-// two ends without each other's context, so joining them clicks; blending that encoded
-// continuation into the loop's start makes the seam join frames decoded side by side.
+#ifdef __EMSCRIPTEN__
+
+// The browser build: stb_vorbis on the OGG files the build ships, the same loop handling.
 class OggDecoder final : public Decoder {
 public:
-    explicit OggDecoder(stb_vorbis* v) : v_(v) {
-        stb_vorbis_info info = stb_vorbis_get_info(v_);
+    explicit OggDecoder(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+    ~OggDecoder() override {
+        if (v_) stb_vorbis_close(v_);
+    }
+    bool init(std::string& error) {
+        int err = 0;
+        v_ = stb_vorbis_open_memory(bytes_.data(), static_cast<int>(bytes_.size()), &err, nullptr);
+        if (!v_) {
+            error = "not an OGG Vorbis file";
+            return false;
+        }
+        const stb_vorbis_info info = stb_vorbis_get_info(v_);
         channels_ = info.channels;
+        if (channels_ < 1) {
+            error = "no channels";
+            return false;
+        }
         const std::int64_t total = stb_vorbis_stream_length_in_samples(v_);
         len_ = total;
-        std::int64_t start = tag("LOOPSTART"), length = tag("LOOPLENGTH");
-        if (channels_ >= 1 && length > 0 && start >= 0 && start + length <= total) {
+        const std::int64_t start = tag("LOOPSTART"), length = tag("LOOPLENGTH");
+        if (length > 0 && start >= 0 && start <= total && length <= total - start) {
             start_ = start;
             len_ = length;
             const int head = static_cast<int>(std::min<std::int64_t>(kLoopCrossfade, total - start - length));
@@ -47,9 +131,8 @@ public:
             seek_start();
         }
         set_format(static_cast<int>(info.sample_rate), len_);
+        return true;
     }
-    ~OggDecoder() override { stb_vorbis_close(v_); }
-    int channels() const { return channels_; }
 
 protected:
     int read_native(float* out, int frames) override {
@@ -74,11 +157,11 @@ private:
         if (frames <= 0) return 0;
         if (channels_ >= 2) return stb_vorbis_get_samples_float_interleaved(v_, 2, out, frames * 2);
         int n = stb_vorbis_get_samples_float_interleaved(v_, 1, out, frames);
-        mono_to_stereo(out, n);
+        for (int i = n - 1; i >= 0; --i) out[2 * i] = out[2 * i + 1] = out[i];
         return n;
     }
     std::int64_t tag(const char* key) const {
-        stb_vorbis_comment c = stb_vorbis_get_comment(v_);
+        const stb_vorbis_comment c = stb_vorbis_get_comment(v_);
         const std::size_t k = std::strlen(key);
         for (int i = 0; i < c.comment_list_length; ++i) {
             const char* e = c.comment_list[i];
@@ -87,145 +170,242 @@ private:
         return -1;
     }
 
-    stb_vorbis* v_;
+    std::vector<unsigned char> bytes_;
+    stb_vorbis* v_ = nullptr;
     int channels_ = 0;
     std::int64_t start_ = 0, len_ = 0, pos_ = 0;
     std::vector<float> head_;
 };
 
-std::uint32_t le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+#else
 
-class WavDecoder final : public Decoder {
+// A file tagged LOOPSTART/LOOPLENGTH (in frames) holds its loop [start, start + length),
+// followed by a few more frames of its start encoded again. A lossy codec codes a file's
+// two ends without each other's context, so joining them clicks; blending that encoded
+// continuation into the loop's start makes the seam join frames decoded side by side.
+class OggDecoder final : public Decoder {
 public:
-    static std::unique_ptr<WavDecoder> open(const std::filesystem::path& file, std::string& error) {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (!f) {
-            error = "cannot open";
-            return nullptr;
-        }
-        std::unique_ptr<WavDecoder> d(new WavDecoder(f));
-        if (!d->parse(error)) return nullptr;
-        return d;
+    explicit OggDecoder(std::vector<unsigned char> bytes) { src_.bytes = std::move(bytes); }
+    ~OggDecoder() override {
+        if (open_) ov_clear(&vf_);
     }
-    ~WavDecoder() override { std::fclose(f_); }
+
+    bool init(std::string& error) {
+        ov_callbacks cb{};
+        cb.read_func = [](void* p, std::size_t size, std::size_t n, void* s) -> std::size_t {
+            if (size == 0) return 0;
+            return static_cast<Source*>(s)->read(p, size * n) / size;
+        };
+        cb.seek_func = [](void* s, ogg_int64_t off, int whence) -> int {
+            return static_cast<Source*>(s)->seek(off, whence) < 0 ? -1 : 0;
+        };
+        cb.close_func = nullptr;
+        cb.tell_func = [](void* s) -> long { return static_cast<long>(static_cast<Source*>(s)->pos); };
+        if (ov_open_callbacks(&src_, &vf_, nullptr, 0, cb) != 0) {
+            error = "not an OGG Vorbis file";
+            return false;
+        }
+        open_ = true;
+        const vorbis_info* vi = ov_info(&vf_, 0);
+        if (!vi || vi->channels < 1) {
+            error = "no channels";
+            return false;
+        }
+        channels_ = vi->channels;
+        const long rate = vi->rate;
+        // Chained streams may change format at each link; the reader assumes one.
+        for (long i = 1; i < ov_streams(&vf_); ++i) {
+            const vorbis_info* li = ov_info(&vf_, static_cast<int>(i));
+            if (!li || li->channels != channels_ || li->rate != rate) {
+                error = "links of different formats";
+                return false;
+            }
+        }
+        if (rate < kMinRate || rate > kMaxRate) {
+            error = "unsupported sample rate";
+            return false;
+        }
+        const ogg_int64_t total = ov_pcm_total(&vf_, -1);
+        if (total < 0) {
+            error = "no length";
+            return false;
+        }
+        if (too_long(total, rate)) {
+            error = "longer than " + std::to_string(kMaxLengthFrames / kRate / 60) + " minutes";
+            return false;
+        }
+        len_ = total;
+        const std::int64_t start = tag("LOOPSTART"), length = tag("LOOPLENGTH");
+        if (length > 0 && start >= 0 && start <= total && length <= total - start) {
+            start_ = start;
+            len_ = length;
+            head_frames_ = std::min<std::int64_t>(kLoopCrossfade, total - start - length);
+        }
+        set_format(static_cast<int>(rate), len_);
+        return true;
+    }
 
 protected:
     int read_native(float* out, int frames) override {
-        std::int64_t left = data_frames_ - pos_;
-        int want = static_cast<int>(std::min<std::int64_t>(frames, left));
-        if (want <= 0) return 0;
-        const int frame_bytes = channels_ * bytes_;
-        raw_.resize(static_cast<std::size_t>(want) * frame_bytes);
-        int n = static_cast<int>(std::fread(raw_.data(), frame_bytes, want, f_));
-        scratch_.resize(static_cast<std::size_t>(n) * channels_);
-        const unsigned char* p = raw_.data();
-        for (std::size_t i = 0; i < scratch_.size(); ++i, p += bytes_) scratch_[i] = sample(p);
-        for (int i = 0; i < n; ++i) {
-            const float* s = &scratch_[static_cast<std::size_t>(i) * channels_];
-            out[2 * i] = s[0];
-            out[2 * i + 1] = channels_ > 1 ? s[1] : s[0];
+        prepare();
+        int n = raw(out, static_cast<int>(std::min<std::int64_t>(frames, len_ - pos_)));
+        const auto head = static_cast<std::int64_t>(head_.size() / 2);
+        for (int i = 0; i < n && pos_ + i < head; ++i) {
+            const std::int64_t k = pos_ + i;
+            const float w = static_cast<float>(k) / static_cast<float>(head);
+            for (int c = 0; c < 2; ++c) out[2 * i + c] = head_[2 * k + c] * (1 - w) + out[2 * i + c] * w;
         }
         pos_ += n;
         return n;
     }
     void seek_start() override {
-        std::fseek(f_, data_offset_, SEEK_SET);
-        pos_ = 0;
+        prepare();
+        seek(start_);
     }
 
 private:
-    explicit WavDecoder(std::FILE* f) : f_(f) {}
+    // The loop's continuation is decoded on first use: a probe that only wants the length
+    // does not pay for it.
+    void prepare() {
+        if (prepared_) return;
+        prepared_ = true;
+        if (head_frames_ > 0 && seek(start_ + len_)) {
+            head_.resize(static_cast<std::size_t>(head_frames_) * 2);
+            head_.resize(static_cast<std::size_t>(raw(head_.data(), static_cast<int>(head_frames_))) * 2);
+        }
+        if (start_ > 0 || head_frames_ > 0) seek(start_);
+    }
+    bool seek(std::int64_t at) {
+        pos_ = 0;
+        eof_ = ov_pcm_seek(&vf_, at) != 0;
+        return !eof_;
+    }
+    int raw(float* out, int frames) {
+        int got = 0;
+        for (int holes = 0; got < frames && !eof_;) {
+            float** pcm = nullptr;
+            int link = 0;
+            long n = ov_read_float(&vf_, &pcm, frames - got, &link);
+            // A hole is a gap in the data; decoding goes on after it, but not for ever.
+            if (n == OV_HOLE && ++holes < 64) continue;
+            if (n <= 0) {
+                eof_ = true;
+                break;
+            }
+            const float* l = pcm[0];
+            const float* r = channels_ > 1 ? pcm[1] : pcm[0];
+            for (long i = 0; i < n; ++i) {
+                out[2 * (got + i)] = clean(l[i]);
+                out[2 * (got + i) + 1] = clean(r[i]);
+            }
+            got += static_cast<int>(n);
+        }
+        return got;
+    }
+    std::int64_t tag(const char* key) {
+        const vorbis_comment* c = ov_comment(&vf_, 0);
+        if (!c) return -1;
+        const std::size_t k = std::strlen(key);
+        for (int i = 0; i < c->comments; ++i) {
+            const char* e = c->user_comments[i];
+            if (!e || static_cast<std::size_t>(c->comment_lengths[i]) <= k) continue;
+            if (strncasecmp(e, key, k) == 0 && e[k] == '=') {
+                errno = 0;
+                char* end = nullptr;
+                long long v = std::strtoll(e + k + 1, &end, 10);
+                return errno == 0 && end != e + k + 1 ? v : -1;
+            }
+        }
+        return -1;
+    }
 
-    bool parse(std::string& error) {
-        unsigned char h[12];
-        if (std::fread(h, 1, 12, f_) != 12 || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0) {
-            error = "not a RIFF WAVE file";
+    Source src_;
+    OggVorbis_File vf_{};
+    bool open_ = false, prepared_ = false, eof_ = false;
+    int channels_ = 0;
+    std::int64_t start_ = 0, len_ = 0, pos_ = 0, head_frames_ = 0;
+    std::vector<float> head_;
+};
+
+class SndDecoder final : public Decoder {
+public:
+    explicit SndDecoder(std::vector<unsigned char> bytes) { src_.bytes = std::move(bytes); }
+    ~SndDecoder() override {
+        if (sf_) sf_close(sf_);
+    }
+
+    bool init(std::string& error) {
+        vio_.get_filelen = [](void* s) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Source*>(s)->bytes.size()); };
+        vio_.seek = [](sf_count_t off, int whence, void* s) -> sf_count_t { return static_cast<Source*>(s)->seek(off, whence); };
+        vio_.read = [](void* p, sf_count_t n, void* s) -> sf_count_t {
+            return n <= 0 ? 0 : static_cast<sf_count_t>(static_cast<Source*>(s)->read(p, static_cast<std::size_t>(n)));
+        };
+        vio_.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+        vio_.tell = [](void* s) -> sf_count_t { return static_cast<Source*>(s)->pos; };
+        SF_INFO info{};
+        sf_ = sf_open_virtual(&vio_, SFM_READ, &info, &src_);
+        if (!sf_) {
+            error = "not a WAV or other readable sound file";
             return false;
         }
-        bool have_fmt = false;
-        int rate = 0;
-        for (;;) {
-            unsigned char c[8];
-            if (std::fread(c, 1, 8, f_) != 8) {
-                error = "no data chunk";
-                return false;
-            }
-            std::uint32_t size = le32(c + 4);
-            if (std::memcmp(c, "fmt ", 4) == 0) {
-                unsigned char fmt[40] = {};
-                std::uint32_t take = std::min<std::uint32_t>(size, sizeof fmt);
-                if (size < 16 || std::fread(fmt, 1, take, f_) != take) {
-                    error = "short fmt chunk";
-                    return false;
-                }
-                format_ = le16(fmt);
-                channels_ = le16(fmt + 2);
-                rate = static_cast<int>(le32(fmt + 4));
-                bytes_ = le16(fmt + 14) / 8;
-                if (format_ == 0xFFFE && size >= 40) format_ = le16(fmt + 24);
-                have_fmt = true;
-                std::fseek(f_, static_cast<long>(size - take + (size & 1)), SEEK_CUR);
-            } else if (std::memcmp(c, "data", 4) == 0) {
-                if (!have_fmt) {
-                    error = "data before fmt";
-                    return false;
-                }
-                bool pcm = format_ == 1 && bytes_ >= 1 && bytes_ <= 4;
-                bool flt = format_ == 3 && (bytes_ == 4 || bytes_ == 8);
-                if ((!pcm && !flt) || channels_ < 1 || rate < 1000 || rate > 384000) {
-                    error = "unsupported WAV format";
-                    return false;
-                }
-                data_offset_ = std::ftell(f_);
-                std::fseek(f_, 0, SEEK_END);
-                long avail = std::ftell(f_) - data_offset_;
-                std::fseek(f_, data_offset_, SEEK_SET);
-                // Streaming writers leave the size at 0 or 0xFFFFFFFF: trust the file's end.
-                std::int64_t bytes = std::min<std::int64_t>(size ? size : avail, avail);
-                data_frames_ = bytes / (channels_ * bytes_);
-                set_format(rate, data_frames_);
-                return true;
-            } else {
-                std::fseek(f_, static_cast<long>(size + (size & 1)), SEEK_CUR);
-            }
+        info_ = info;
+        if (info.channels < 1 || info.channels > kMaxChannels) {
+            error = "unsupported channel count";
+            return false;
         }
+        if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+            error = "unsupported sample rate";
+            return false;
+        }
+        if (info.frames < 0 || too_long(info.frames, info.samplerate)) {
+            error = "longer than " + std::to_string(kMaxLengthFrames / kRate / 60) + " minutes";
+            return false;
+        }
+        channels_ = info.channels;
+        frames_ = info.frames;
+        set_format(info.samplerate, frames_);
+        return true;
     }
 
-    float sample(const unsigned char* p) const {
-        if (format_ == 3) {
-            double v;
-            if (bytes_ == 4) {
-                float f;
-                std::memcpy(&f, p, 4);
-                v = f;
-            } else {
-                std::memcpy(&v, p, 8);
-            }
-            // Float files may hold anything; NaN or huge samples would poison the whole mix.
-            if (!std::isfinite(v)) return 0.0f;
-            return static_cast<float>(std::clamp(v, -1.0, 1.0));
+protected:
+    int read_native(float* out, int frames) override {
+        int want = static_cast<int>(std::min<std::int64_t>(frames, frames_ - pos_));
+        if (want <= 0 || eof_ || !sf_) return 0;
+        scratch_.resize(static_cast<std::size_t>(want) * channels_);
+        sf_count_t got = sf_readf_float(sf_, scratch_.data(), want);
+        int n = static_cast<int>(std::clamp<sf_count_t>(got, 0, want));
+        if (n == 0) eof_ = true;
+        for (int i = 0; i < n; ++i) {
+            const float* s = &scratch_[static_cast<std::size_t>(i) * channels_];
+            out[2 * i] = clean(s[0]);
+            out[2 * i + 1] = clean(channels_ > 1 ? s[1] : s[0]);
         }
-        switch (bytes_) {
-        case 1: return (p[0] - 128) / 128.0f;
-        case 2: return static_cast<std::int16_t>(le16(p)) / 32768.0f;
-        case 3: {
-            auto v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<std::uint32_t>(p[2]) << 24));
-            return static_cast<float>(v >> 8) / 8388608.0f;
-        }
-        default: return static_cast<float>(static_cast<std::int32_t>(le32(p)) / 2147483648.0);
-        }
+        pos_ += n;
+        return n;
+    }
+    // Opened again rather than sought: some formats libsndfile reads (MPEG) do not seek back
+    // to the very same frames, and a loop must start alike each time round.
+    void seek_start() override {
+        pos_ = 0;
+        if (sf_) sf_close(sf_);
+        src_.pos = 0;
+        SF_INFO info{};
+        sf_ = sf_open_virtual(&vio_, SFM_READ, &info, &src_);
+        eof_ = !sf_ || info.channels != info_.channels || info.samplerate != info_.samplerate;
     }
 
-    std::FILE* f_;
-    int format_ = 0, channels_ = 0, bytes_ = 0;
-    long data_offset_ = 0;
-    std::int64_t data_frames_ = 0, pos_ = 0;
-    std::vector<unsigned char> raw_;
+private:
+    Source src_;
+    SF_VIRTUAL_IO vio_{};
+    SNDFILE* sf_ = nullptr;
+    SF_INFO info_{};
+    int channels_ = 0;
+    bool eof_ = false;
+    std::int64_t frames_ = 0, pos_ = 0;
     std::vector<float> scratch_;
 };
+
+#endif
 
 }  // namespace
 
@@ -238,22 +418,23 @@ void Decoder::set_format(int rate, std::int64_t native_frames) {
 std::unique_ptr<Decoder> Decoder::open(const std::filesystem::path& file, std::string& error) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::vector<unsigned char> bytes;
+    if (!read_file(file, bytes, error)) return nullptr;
+    return open_bytes(std::move(bytes), ext == ".ogg" ? Container::vorbis : Container::sndfile, error);
+}
+
+std::unique_ptr<Decoder> Decoder::open_bytes(std::vector<unsigned char> bytes, Container c, std::string& error) {
     std::unique_ptr<Decoder> d;
-    if (ext == ".wav") {
-        d = WavDecoder::open(file, error);
+    if (c == Container::vorbis) {
+        auto ogg = std::make_unique<OggDecoder>(std::move(bytes));
+        if (ogg->init(error)) d = std::move(ogg);
     } else {
-        int err = 0;
-        stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &err, nullptr);
-        if (!v) {
-            error = std::filesystem::exists(file) ? "not an OGG Vorbis file" : "cannot open";
-            return nullptr;
-        }
-        auto ogg = std::make_unique<OggDecoder>(v);
-        if (ogg->channels() < 1) {
-            error = "no channels";
-            return nullptr;
-        }
-        d = std::move(ogg);
+#ifdef __EMSCRIPTEN__
+        error = "only OGG Vorbis is read in the browser build";
+#else
+        auto snd = std::make_unique<SndDecoder>(std::move(bytes));
+        if (snd->init(error)) d = std::move(snd);
+#endif
     }
     if (d && d->length() <= 0) {
         error = "no samples";

@@ -1,6 +1,7 @@
 #include "runtime/audio/engine.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -35,10 +36,18 @@ void add(float* out, const float* src, int n, int k0, const Gain& g, double scal
 
 }  // namespace
 
-Stream::Stream(std::unique_ptr<Decoder> dec, bool loop)
-    : dec_(std::move(dec)), loop_(loop), length_(dec_->length()), ring_(kCapacity * 2) {}
+Stream::Stream(std::filesystem::path file, std::string name, std::int64_t length, bool loop)
+    : file_(std::move(file)), name_(std::move(name)), loop_(loop), length_(length) {}
 
 void Stream::fill() {
+    if (!opened_) {
+        opened_ = true;
+        std::string error;
+        dec_ = Decoder::open(file_, error);
+        if (!dec_) std::fprintf(stderr, "stillpoint: sound %s: %s: %s\n", name_.c_str(), file_.c_str(), error.c_str());
+        // Nothing reads the ring before the first frames are published below.
+        ring_.assign(kCapacity * 2, 0.0f);
+    }
     // Only the room there is now: an audio side that drains as fast as this fills must not
     // keep the caller (who holds the feed lock) here for good.
     std::int64_t w = write_.load(std::memory_order_relaxed);
@@ -47,7 +56,7 @@ void Stream::fill() {
         std::int64_t at = w % kCapacity;
         int chunk = static_cast<int>(std::min({room, kCapacity - at, length_ - produced_, std::int64_t{kFillChunk}}));
         float* dst = &ring_[static_cast<std::size_t>(at) * 2];
-        int n = dec_->read(dst, chunk);
+        int n = dec_ ? dec_->read(dst, chunk) : 0;
         // A file that ends early is padded so the track keeps the length it announced.
         std::fill(dst + std::max(n, 0) * 2, dst + chunk * 2, 0.0f);
         produced_ += chunk;
@@ -56,7 +65,7 @@ void Stream::fill() {
         write_.store(w, std::memory_order_release);
         if (produced_ == length_) {
             if (loop_) {
-                dec_->rewind();
+                if (dec_) dec_->rewind();
                 produced_ = 0;
             } else {
                 finished_ = true;
@@ -76,7 +85,8 @@ int Stream::peek(const float*& frames, int max) {
     }
     std::int64_t at = r % kCapacity;
     int n = static_cast<int>(std::min({w - r, kCapacity - at, std::int64_t{max}}));
-    frames = &ring_[static_cast<std::size_t>(at) * 2];
+    if (n <= 0) return 0;
+    frames = ring_.data() + at * 2;
     return n;
 }
 

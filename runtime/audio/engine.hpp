@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/audio/decoder.hpp"
@@ -47,13 +49,15 @@ private:
 };
 
 // A long track decoded ahead of the audio thread into a ring of stereo frames. fill() runs
-// on the control side (or the feeder thread, under the mixer's feed lock); the audio thread
-// consumes and, when its voice ends, marks the stream released for the control side to free.
+// under the mixer's feed lock, on the feeder thread or (headless) the control side; its
+// first call opens the file, so starting a track costs the frame loop no decoding. The
+// audio thread consumes and, when its voice ends, marks the stream released for freeing.
 class Stream {
 public:
     static constexpr std::int64_t kCapacity = 1 << 16;  // frames, about 1.4 s
 
-    Stream(std::unique_ptr<Decoder> dec, bool loop);
+    // `length`: the track's length as probed; a file that no longer opens plays as silence.
+    Stream(std::filesystem::path file, std::string name, std::int64_t length, bool loop);
     std::int64_t length() const { return length_; }
     void fill();
 
@@ -66,6 +70,9 @@ public:
     bool released() const { return released_.load(std::memory_order_acquire); }
 
 private:
+    std::filesystem::path file_;
+    std::string name_;
+    bool opened_ = false;
     std::unique_ptr<Decoder> dec_;
     bool loop_;
     std::int64_t length_;

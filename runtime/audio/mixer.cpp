@@ -57,9 +57,13 @@ struct Mixer::Impl {
     double frame_carry = 0;
     std::vector<float> scratch;
 
-    std::mutex feed_mutex;
+    std::mutex feed_mutex;  // held while streams fill, which can take milliseconds
     std::condition_variable feed_cv;
     std::vector<std::unique_ptr<Stream>> streams;
+    // New streams wait here, behind a lock that is never held for long, so starting one
+    // does not wait for a fill in progress.
+    std::mutex incoming_mutex;
+    std::vector<std::unique_ptr<Stream>> incoming;
     bool quit = false;
     std::thread feeder;
 
@@ -128,36 +132,34 @@ struct Mixer::Impl {
         decoded.push_back(std::move(pcm));
         s.kind = Kind::decoded;
     }
-    Stream* open_stream(Sound& s, bool loop) {
-        std::string error;
-        auto dec = Decoder::open(s.file, error);
-        if (!dec) {
-            silence(s, s.file.string() + ": " + error);
-            return nullptr;
-        }
-        auto st = std::make_unique<Stream>(std::move(dec), loop);
-        st->fill();
+    // The feeder opens the file and decodes ahead: the frame that starts a track pays for
+    // neither.
+    Stream* open_stream(const Sound& s, bool loop) {
+        auto st = std::make_unique<Stream>(s.file, s.name, s.frames, loop);
         Stream* p = st.get();
         {
-            std::lock_guard lk(feed_mutex);
-            streams.push_back(std::move(st));
+            std::lock_guard lk(incoming_mutex);
+            incoming.push_back(std::move(st));
         }
         feed_cv.notify_all();
         return p;
     }
 
     void pump_locked() {
+        {
+            std::lock_guard lk(incoming_mutex);
+            for (auto& s : incoming) streams.push_back(std::move(s));
+            incoming.clear();
+        }
         std::erase_if(streams, [](const std::unique_ptr<Stream>& s) { return s->released(); });
         for (auto& s : streams) s->fill();
     }
     void feed_loop() {
         std::unique_lock lk(feed_mutex);
         while (!quit) {
-            if (streams.empty()) {
-                feed_cv.wait(lk);
-                continue;
-            }
             pump_locked();
+            // Timed: a stream started between the pump and the wait is not missed for long
+            // (its notify does not take this lock, which a fill may hold).
             feed_cv.wait_for(lk, std::chrono::milliseconds(10));
         }
     }
@@ -196,7 +198,7 @@ void Mixer::play(std::string_view sound, bool loop, double play_gain) {
         c.frames = s.frames;
     } else if (s.kind == Kind::streamed) {
         c.stream = impl_->open_stream(s, loop);
-        if (c.stream) c.frames = c.stream->length();
+        c.frames = s.frames;
     }
     impl_->send(c);
 }

@@ -54,7 +54,7 @@ public:
         device.w = s.display_w;
         device.h = s.display_h;
         device.kind = s.os;
-        ads = s.ads ? rt::make_simulated_ads(s.display_w, device.frame_rate()) : rt::make_no_ads();
+        ads = s.ads ? rt::make_simulated_ads(device) : rt::make_no_ads();
         world = std::make_unique<rt::World>(rt::Services{&device, &mixer, ads.get(), &random, &store});
         world->assets().load_sprites(std::string(STILLPOINT_SOURCE_DIR) + "/assets/sprites");
         app::install(*world);

@@ -8,114 +8,55 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace scenario {
 
 namespace {
 
-struct Parser {
-    const std::string& t;
-    std::size_t i = 0;
-    void ws() {
-        while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t')) ++i;
-    }
-    [[noreturn]] void fail() { throw std::runtime_error("bad JSON at " + std::to_string(i) + ": " + t.substr(0, 200)); }
-    Json value() {
-        ws();
-        if (i >= t.size()) fail();
-        Json j;
-        char c = t[i];
-        if (c == '{') {
-            j.kind = Json::object;
-            ++i;
-            ws();
-            if (i < t.size() && t[i] == '}') { ++i; return j; }
-            for (;;) {
-                ws();
-                std::string k = str();
-                ws();
-                if (i >= t.size() || t[i] != ':') fail();
-                ++i;
-                j.o[k] = value();
-                ws();
-                if (i < t.size() && t[i] == ',') { ++i; continue; }
-                if (i < t.size() && t[i] == '}') { ++i; return j; }
-                fail();
-            }
-        }
-        if (c == '[') {
-            j.kind = Json::array;
-            ++i;
-            ws();
-            if (i < t.size() && t[i] == ']') { ++i; return j; }
-            for (;;) {
-                j.a.push_back(value());
-                ws();
-                if (i < t.size() && t[i] == ',') { ++i; continue; }
-                if (i < t.size() && t[i] == ']') { ++i; return j; }
-                fail();
-            }
-        }
-        if (c == '"') {
-            j.kind = Json::string;
-            j.s = str();
-            return j;
-        }
-        if (t.compare(i, 4, "true") == 0) { i += 4; j.kind = Json::boolean; j.b = true; return j; }
-        if (t.compare(i, 5, "false") == 0) { i += 5; j.kind = Json::boolean; return j; }
-        if (t.compare(i, 4, "null") == 0) { i += 4; return j; }
-        std::size_t end = i;
-        while (end < t.size() && (std::isdigit(static_cast<unsigned char>(t[end])) || t[end] == '-' || t[end] == '+' ||
-                                  t[end] == '.' || t[end] == 'e' || t[end] == 'E'))
-            ++end;
-        if (end == i) fail();
+// The app's output read strictly: anything that is not one well-formed JSON text (valid
+// UTF-8, proper numbers and escapes) fails the test that reads it.
+Json convert(const nlohmann::json& v) {
+    Json j;
+    switch (v.type()) {
+    case nlohmann::json::value_t::null: break;
+    case nlohmann::json::value_t::boolean:
+        j.kind = Json::boolean;
+        j.b = v.get<bool>();
+        break;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
         j.kind = Json::number;
-        j.n = std::strtod(t.substr(i, end - i).c_str(), nullptr);
-        i = end;
-        return j;
+        j.n = v.get<double>();
+        break;
+    case nlohmann::json::value_t::string:
+        j.kind = Json::string;
+        j.s = v.get<std::string>();
+        break;
+    case nlohmann::json::value_t::array:
+        j.kind = Json::array;
+        for (const auto& e : v) j.a.push_back(convert(e));
+        break;
+    case nlohmann::json::value_t::object:
+        j.kind = Json::object;
+        for (const auto& [k, e] : v.items()) j.o[k] = convert(e);
+        break;
+    default: throw std::runtime_error("unexpected JSON value");
     }
-    std::string str() {
-        if (i >= t.size() || t[i] != '"') fail();
-        ++i;
-        std::string out;
-        while (i < t.size() && t[i] != '"') {
-            char c = t[i++];
-            if (c == '\\') {
-                if (i >= t.size()) fail();
-                char e = t[i++];
-                switch (e) {
-                    case 'n': out += '\n'; break;
-                    case 't': out += '\t'; break;
-                    case 'r': out += '\r'; break;
-                    case 'u': {
-                        unsigned v = static_cast<unsigned>(std::stoul(t.substr(i, 4), nullptr, 16));
-                        i += 4;
-                        if (v < 0x80) out += static_cast<char>(v);
-                        else if (v < 0x800) { out += static_cast<char>(0xC0 | (v >> 6)); out += static_cast<char>(0x80 | (v & 0x3F)); }
-                        else { out += static_cast<char>(0xE0 | (v >> 12)); out += static_cast<char>(0x80 | ((v >> 6) & 0x3F)); out += static_cast<char>(0x80 | (v & 0x3F)); }
-                        break;
-                    }
-                    default: out += e;
-                }
-            } else {
-                out += c;
-            }
-        }
-        if (i >= t.size()) fail();
-        ++i;
-        return out;
-    }
-};
+    return j;
+}
 
 const Json kNull{};
 
 }  // namespace
 
 Json Json::parse(const std::string& text) {
-    Parser p{text};
-    Json j = p.value();
-    p.ws();
-    if (p.i != text.size()) p.fail();
-    return j;
+    try {
+        return convert(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string("bad JSON: ") + e.what() + ": " + text.substr(0, 200));
+    }
 }
 
 const Json& Json::operator[](const std::string& key) const {

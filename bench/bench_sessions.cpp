@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "platform/sdl/renderer.hpp"
 
@@ -80,7 +81,7 @@ void BM_screen_render(benchmark::State& state, Heavy h) {
     {
         platform::Renderer r(sdl, b.s.world->assets());
         const rt::View v = b.s.world->view();
-        const platform::FrameView fv{{v.x, v.y, v.w, v.h}, kW, kH, kW, kH, 0, false};
+        const platform::FrameView fv{{v.x, v.y, v.w, v.h}, kW, kH, kW, kH};
         const rt::DrawList& list = b.s.world->draw().list();
         r.frame(list, fv, kW, kH);  // rasterises the art once, as the first screenshot would
         for (auto _ : state) {
@@ -95,5 +96,33 @@ BENCHMARK_CAPTURE(BM_screen_render, candle, Heavy::candle)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_screen_render, white_light, Heavy::white_light)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_screen_render, all_chakras, Heavy::all_chakras)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_screen_render, reiki_rays, Heavy::reiki_rays)->Unit(benchmark::kMillisecond);
+
+// A headless screenshot, PNG included, of each kind of screen once its art is rasterised: what
+// every scenario test and the docs' pictures pay per shot.
+void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
+    AppWorld s;
+    s.g().med_time = 1e6;
+    s.start(screen);
+    s.frames(frames);
+    const rt::View v = s.world->view();
+    const platform::FrameView fv{{v.x, v.y, v.w, v.h}, 1080, 1920, 1080, 1920};
+    const std::string file = (std::filesystem::temp_directory_path() / "stillpoint_bench_shot.png").string();
+    platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
+    for (auto _ : state) platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
+    std::filesystem::remove(file);
+}
+BENCHMARK_CAPTURE(BM_screenshot, main_menu, app::rm_main_menu, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, chakra_menu, app::rm_chakra_open_menu, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, chakra_session, app::rm_chakra_open, 600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, med_menu, app::rm_med_menu, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, meditation, app::rm_meditation, 600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, reiki_24, app::rm_reiki_24_pt, 600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, breath_settings, app::rm_breathing_settings, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, breathing, app::rm_breathing, 300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, score_board, app::rm_int_record, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, intuition, app::rm_intuition, 600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, settings, app::rm_settings, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, credits, app::rm_contact, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, introduction, app::rm_help, 60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

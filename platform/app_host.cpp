@@ -78,13 +78,23 @@ void Host::start(const Options& o, const std::string& data_dir) {
     world->assets().set_override_dir(data_dir + "/assets");
     metrics = make_text_metrics(world->assets());
     world->draw().set_metrics(metrics.get());
+    ads_overlay.set_assets(&world->assets());
     hooks.install(*world);
     world->start(hooks.first_screen());
+    draw_ads();
+}
+
+void Host::draw_ads() {
+    ads_overlay.list().clear();
+    ads->draw(ads_overlay, device->laid_out_w(), device->laid_out_h());
 }
 
 void Host::finger(char kind, double x, double y) {
     if (ads->interstitial_showing()) {
-        if (kind == 'r') ads->tap();
+        if (kind == 'r') {
+            ads->tap();
+            draw_ads();
+        }
         return;
     }
     if (kind == 'p') world->queue_press(x, y);
@@ -98,14 +108,14 @@ void Host::key(rt::Key k) {
 
 FrameView Host::frame_view() const {
     return {world->view(),        device->surface_w(),  device->surface_h(),
-            device->laid_out_w(), device->laid_out_h(), ads->banner_height(),
-            ads->interstitial_showing()};
+            device->laid_out_w(), device->laid_out_h(), &ads_overlay.list()};
 }
 
 void Host::frame() {
     world->frame();
     ads->step();
     device->tick();
+    draw_ads();
 }
 
 }  // namespace platform

@@ -63,6 +63,7 @@ struct Host {
     std::unique_ptr<rt::IniStore> store;
     std::unique_ptr<rt::World> world;
     std::unique_ptr<rt::TextMetrics> metrics;
+    rt::Draw ads_overlay;  // what the ad network shows over the app, redrawn every frame
 
     // Loads sprites and sounds (built-in, then the data folder's assets/), installs the app
     // and starts its first screen.
@@ -76,6 +77,9 @@ struct Host {
     void key(rt::Key k);
     // What the renderer needs to know of the last frame.
     FrameView frame_view() const;
+
+private:
+    void draw_ads();
 };
 
 // Asset folders: built-in art and generated sounds (then the data folder's overrides), and

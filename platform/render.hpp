@@ -13,8 +13,8 @@ struct FrameView {
     rt::View view;            // the visible part of the screen, in screen units
     int surface_w, surface_h; // drawing surface in pixels
     int display_w, display_h; // the display (window contents), in pixels
-    double banner_h = 0;      // simulated banner strip at the bottom, display pixels
-    bool interstitial = false;
+    // Drawn over the app, in display pixels (the ad network's banner or card); may be null.
+    const rt::DrawList* overlay = nullptr;
 };
 
 // Built-in particle shapes (flare, star, disc, ring, spark) are this many screen units

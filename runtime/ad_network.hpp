@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/draw.hpp"
+
 namespace rt {
 
 class AdNetwork {
@@ -26,6 +28,9 @@ public:
     virtual bool interstitial_showing() const { return false; }
     virtual void tap() {}
     virtual int shown_count() const { return 0; }
+    // What the network shows over the app, in display pixels; the platform draws it after the
+    // app's own list.
+    virtual void draw(Draw&, int /*display_w*/, int /*display_h*/) const {}
 };
 
 class Device;

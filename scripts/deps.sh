@@ -1,7 +1,7 @@
 # Sourced by scripts/run, scripts/test and scripts/bench: installs the Debian packages that
 # are missing, and nothing when all are present (no apt-get update, no sudo prompt).
 
-STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
+STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
 # The fuzz preset builds with clang and links libFuzzer (scripts/fuzz).
 STILLPOINT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -16,7 +17,10 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/svg_raster.hpp"
+#include "support/app_world.hpp"
 #include "support/scenario.hpp"
+#include "runtime/ad_network.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 #include "support/temp_dir.hpp"
@@ -313,16 +317,31 @@ TEST_F(RenderTest, ParticleBatchOfShapesAndSprites) {
 TEST_F(RenderTest, SimulatedAdsCoverTheApp) {
     draw.rect(0, 0, 960, 1440, rt::c_navy, 1);
     platform::FrameView fv = view_2_3();
-    fv.banner_h = 89;
+    support::FakeDevice device;
+    device.w = 640, device.h = 960;
+    auto ads = rt::make_simulated_ads(device);
+    ads->initialise();
+    ads->create_banner(0, true);
+    rt::Draw overlay;
+    overlay.set_assets(&assets);
+    ads->draw(overlay, 640, 960);
+    fv.overlay = &overlay.list();
     Shot s = shoot(draw.list(), fv);
-    EXPECT_EQ(px(s, 5, 860), rt::c_navy);
-    rt::Colour strip = px(s, 5, 955);
-    EXPECT_GT(strip.r, 200);
-    EXPECT_GT(lit_in(s, 0, 871, 640, 960), 50000);
-    fv.interstitial = true;
+    const int top = 960 - static_cast<int>(ads->banner_height());
+    EXPECT_EQ(px(s, 5, top - 5), rt::c_navy);
+    EXPECT_GT(px(s, 5, 955).r, 200);
+    EXPECT_GT(lit_in(s, 0, top + 2, 640, 960), 50000);
+    // A shown interstitial hides the app and the banner.
+    ads->request_interstitial();
+    for (int i = 0; i < 180; ++i) ads->step();
+    ads->show_interstitial();
+    ASSERT_TRUE(ads->interstitial_showing());
+    overlay.list().clear();
+    ads->draw(overlay, 640, 960);
     s = shoot(draw.list(), fv);
     EXPECT_NE(px(s, 5, 5), rt::c_navy);
     EXPECT_NE(px(s, 320, 480), rt::c_navy);
+    EXPECT_EQ(px(s, 5, 955), px(s, 5, 5));
 }
 
 TEST_F(RenderTest, PlaceholderSpriteIsASoftGreyBox) {
@@ -352,6 +371,32 @@ TEST_F(RenderTest, ScreenshotCommandShowsTheDisplayWithItsBanner) {
     EXPECT_EQ(px(s, 5, 500), rt::c_black);
     EXPECT_GT(px(s, 5, 1075).r, 200);
     EXPECT_GT(px(s, 1915, 1075).r, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SvgRaster, ABackgroundInBandsHasThePixelsOfOnePass) {
+    const auto file = std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg";
+    platform::Surface one = platform::rasterise_svg(file, 720, 1280, false);
+    int used = 0;
+    platform::Surface bands = platform::rasterise_svg(file, 720, 1280, true, &used);
+    ASSERT_TRUE(one && bands);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(used, 1);
+    }
+    ASSERT_EQ(one->w, bands->w);
+    ASSERT_EQ(one->h, bands->h);
+    int worst = 0;
+    for (int y = 0; y < one->h; ++y) {
+        const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(one->pixels) + y * one->pitch);
+        const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(bands->pixels) + y * bands->pitch);
+        for (int x = 0; x < one->w; ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a[x] >> shift) & 255) - static_cast<int>((b[x] >> shift) & 255)));
+    }
+    EXPECT_LE(worst, 2);
 }
 
 }  // namespace

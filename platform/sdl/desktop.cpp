@@ -205,6 +205,7 @@ SdlApp::Step SdlApp::step() {
                 to_screen(e.button.x, e.button.y, x, y);
                 host_.finger('r', x, y);
                 break;
+            case SDL_WINDOWEVENT: renderer_->invalidate(); break;
             case SDL_KEYUP: {
                 rt::Key k;
                 if (key_of(e.key.keysym.sym, k)) host_.key(k);
@@ -237,9 +238,15 @@ SdlApp::Step SdlApp::step() {
     if (ran == 0) return Step::idle;
     int ow, oh;
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-    renderer_->frame(host_.world->draw().list(), host_.frame_view(), ow, oh);
+    // A picture that has not changed is neither drawn nor presented.
+    if (!renderer_->frame_if_changed(host_.world->draw().list(), host_.frame_view(), ow, oh)) return Step::idle;
     SDL_RenderPresent(sdl_);
     return Step::drew;
+}
+
+int SdlApp::ms_to_next_frame() const {
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq_;
+    return std::max(1, static_cast<int>((dt_ - behind_ - since) * 1000));
 }
 
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
@@ -268,7 +275,9 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
         for (;;) {
             SdlApp::Step s = app.step();
             if (s == SdlApp::Step::ended) break;
-            if (s == SdlApp::Step::idle || !app.vsync()) SDL_Delay(1);
+            // Idle: sleep until the next logic frame is due, waking early for input.
+            if (s == SdlApp::Step::idle) SDL_WaitEventTimeout(nullptr, app.ms_to_next_frame());
+            else if (!app.vsync()) SDL_Delay(1);
         }
     }
     SDL_Quit();

@@ -38,8 +38,10 @@ public:
 
     enum class Step { idle, drew, ended };
     // Handles the waiting events, runs the logic frames that are due (fixed rate, a long
-    // stall is not made up) and draws when any ran. Never waits.
+    // stall is not made up) and draws when any ran and the picture changed. Never waits.
     Step step();
+    // Until the next logic frame is due, at least 1.
+    int ms_to_next_frame() const;
 
 private:
     void to_screen(int mx, int my, double& x, double& y) const;

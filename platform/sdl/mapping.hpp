@@ -41,6 +41,16 @@ struct Mapping {
         return m;
     }
 
+    // Display pixels as the screen units: what is drawn over the whole display.
+    static Mapping display(const FrameView& fv, int out_w, int out_h) {
+        Mapping m = make(fv, out_w, out_h);
+        m.vx = m.vy = m.ax0 = m.ay0 = 0;
+        m.kx = m.ky = 1;
+        m.app_w = std::max(1, fv.display_w);
+        m.app_h = std::max(1, fv.display_h);
+        return m;
+    }
+
     // Display pixels -> output pixels.
     double disp_x(double px) const { return dx0 + px * ds; }
     double disp_y(double py) const { return dy0 + py * ds; }

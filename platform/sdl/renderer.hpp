@@ -3,66 +3,96 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/render.hpp"
+#include "platform/sdl/atlas.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/shapes.hpp"
+#include "platform/sdl/soft_quads.hpp"
+#include "platform/sdl/texture.hpp"
 
 namespace platform {
 
 class Fonts;
 
+// The last frame drawn, kept to tell whether the next one would look the same.
+class LastFrame {
+public:
+    bool same(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h) const;
+    void keep(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h);
+    void forget() { valid_ = false; }
+
+private:
+    bool valid_ = false;
+    rt::DrawList list_, overlay_;
+    FrameView fv_{};
+    int out_w_ = 0, out_h_ = 0;
+};
+
 class Renderer {
 public:
+    // soft_target: the surface a software renderer draws into; textured quads are then drawn
+    // into it directly, which is many times faster than SDL's own path for them.
     // Sprites and fonts are looked up in `assets`, which must outlive the renderer.
-    Renderer(SDL_Renderer* r, const rt::Assets& assets);
-    ~Renderer();
+    Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target = nullptr);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the output (out_w x out_h pixels) and draws the app, then the simulated ads over it.
+    // Clears the output (out_w x out_h pixels) and draws the app, then the overlay over it.
     void frame(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h);
+    // The same, unless the frame would look exactly as the last one drawn: then nothing is
+    // drawn and it returns false (there is nothing new to present).
+    bool frame_if_changed(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h);
+    // The output lost or changed what was drawn (exposed, resized, refocused): draw the next frame.
+    void invalidate() { last_.forget(); }
+
+    // Art held for drawing: sprite sheets (bytes of texture) and cached text lines.
+    std::size_t sheet_bytes() const { return atlases_.bytes(); }
+    std::size_t sheet_count() const { return atlases_.sheets(); }
+    std::size_t text_count() const { return texts_.size(); }
 
 private:
-    // One sprite's sub-images, side by side in one texture so that a particle batch of
-    // mixed frames is a single geometry call.
-    struct Atlas {
-        SDL_Texture* tex = nullptr;
-        int cell_w = 0, cell_h = 0, cols = 1;
-        int level = 0;  // rasterised for (pixels per unit) x 2^level
-        SDL_Rect cell(int frame) const;
-    };
     struct TextTex {
-        SDL_Texture* tex = nullptr;
+        Texture tex;
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
-    struct Image {  // what a sprite command draws from
-        SDL_Texture* tex;
-        SDL_FRect src;  // texture pixels
-    };
 
-    void draw_cmd(const rt::DrawList& list, const rt::DrawCmd& c);
-    Image sprite_image(rt::SpriteId s, float frame, double scale_needed);
-    Atlas build_atlas(rt::SpriteId s, int level);
-    void draw_text(const rt::DrawList& list, const rt::DrawCmd& c);
+    void draw_list(const rt::DrawList& list, std::size_t from);
+    // One function per command kind.
+    void sprite(const rt::DrawList& list, const rt::DrawCmd& c);
+    void sprite_stretched(const rt::DrawList& list, const rt::DrawCmd& c);
+    void sprite_part(const rt::DrawList& list, const rt::DrawCmd& c);
+    void rect(const rt::DrawList& list, const rt::DrawCmd& c);
+    void line(const rt::DrawList& list, const rt::DrawCmd& c);
+    void circle(const rt::DrawList& list, const rt::DrawCmd& c);
+    void text(const rt::DrawList& list, const rt::DrawCmd& c);
+    void particles(const rt::DrawList& list, const rt::DrawCmd& c);
+
+    // The last command that paints the whole area opaquely: what comes before it is not seen.
+    std::optional<std::size_t> last_cover(const rt::DrawList& list, double x0, double y0, double x1, double y1);
+    Image image(rt::SpriteId s, float frame, double scale, double weight = 1);
     // Text in output pixels, each line aligned on (x, y), rotated about it.
     void text_px(const std::string& s, bool bold, int px, rt::Colour col, float alpha, rt::HAlign ha, rt::VAlign va,
                  double x, double y, double sep_px, double wrap_px, double xs, double ys, double angle);
     TextTex* text_texture(bool bold, int px, const std::string& line);
-    void draw_ads(const FrameView& fv);
+    void release_unused();
 
-    // Primitives in output pixels.
-    void copy_ex(SDL_Texture* t, const SDL_FRect& src, double ax, double ay, double offx, double offy, double w,
-                 double h, double xs, double ys, double angle);
-    void quad(SDL_Texture* t, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
-    // Draws verts_ / idx_.
-    void geometry(SDL_Texture* t);
+    // Primitives in output pixels. The image spans anchor + (off + [0, size]) * scale, turned
+    // about the anchor; only its part inside img's box is drawn.
+    void image_ex(const Image& img, SDL_Colour col, double ax, double ay, double offx, double offy, double w, double h,
+                  double xs, double ys, double angle);
+    void quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
+    void set_clip(const SDL_Rect* r);
+    // Draws soft_ in software when the image's pixels are at hand; false when they are not.
+    bool soft_draw(const Image& img);
+    void geometry(SDL_Texture* t);  // draws verts_ / idx_
     // Concentric ellipses (radius, opaque?), joined into bands; ky: vertical radius / horizontal.
     void ring_strip(double cx, double cy, double ky, const std::vector<std::pair<double, bool>>& rings, SDL_Colour col);
     void fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col);
@@ -70,20 +100,22 @@ private:
 
     SDL_Renderer* r_;
     const rt::Assets& assets_;
+    SDL_Surface* soft_target_;
+    SDL_Rect clip_{};  // where drawing lands, output pixels
     Fonts* fonts_;
+    Shapes shapes_;
+    SpriteAtlases atlases_;
     Mapping m_;
-    double ppu_ = 1;  // output pixels per screen unit of the current frame
+    double ppu_ = 1;      // output pixels per screen unit of the list being drawn
+    double app_ppu_ = 1;  // the same for the app's list, which the sheets are made for
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
-    std::vector<Atlas> atlases_;  // by sprite id
-    double atlas_ppu_ = 0;        // the ppu the atlases were made for
-    int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
     bool snap_ = false;  // unturned images on whole pixels (the software renderer)
-    std::array<SDL_Texture*, 5> shapes_{};
-    SDL_Texture* placeholder_ = nullptr;
     std::unordered_map<std::string, TextTex> texts_;
-    std::uint64_t frame_no_ = 0;
+    std::uint64_t frame_no_ = 0, drawn_no_ = 0;  // frames asked for, and the last one drawn
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<SoftQuad> soft_;
+    LastFrame last_;
 };
 
 }  // namespace platform

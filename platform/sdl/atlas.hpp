@@ -1,0 +1,81 @@
+// Sprites rasterised for the output: one texture per sprite holding all of its sub-images side
+// by side (so that a particle batch of mixed frames is one geometry call), at the size the
+// sprite is drawn, and released once it has not been drawn for a while.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/sdl/shapes.hpp"
+#include "platform/sdl/texture.hpp"
+#include "runtime/assets.hpp"
+
+namespace platform {
+
+// What a sprite command draws from.
+struct Image {
+    SDL_Texture* tex = nullptr;
+    SDL_FRect src{};  // the whole sub-image, texture pixels
+    // The part of the sub-image that is not fully transparent, as fractions of it; what lies
+    // outside is never drawn.
+    float l = 0, t = 0, r = 1, b = 1;
+    bool opaque = false;  // every pixel of the sub-image is fully opaque
+    const SDL_Surface* pixels = nullptr;  // the texture's pixels, kept for drawing in software
+};
+
+class SpriteAtlases {
+public:
+    // keep_pixels: hold each sheet's pixels beside its texture, for drawing them in software.
+    SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels);
+
+    // Starts a frame drawn at `ppu` output pixels per screen unit on an output of w x h pixels.
+    void begin_frame(double ppu, int out_w, int out_h, std::uint64_t frame_no);
+    // Sub-image `frame` (wrapping) of the sprite, sharp enough for drawing at `scale` times its
+    // size. weight: how much of a pixel's opacity reaches the output at most (the draw's alpha,
+    // times its brightest colour when added); its box leaves out what cannot be seen.
+    Image image(rt::SpriteId s, float frame, double scale, double weight = 1);
+    // At frame `now`: releases the sheets not drawn in the last `frames` frames, except those
+    // drawn in frame `keep`.
+    void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep);
+
+    std::size_t bytes() const;  // texture memory held, 4 bytes a pixel
+    std::size_t sheets() const;
+
+private:
+    struct Sheet {
+        Texture tex;
+        Surface pixels;
+        int w = 0, h = 0;
+        int cell_w = 0, cell_h = 0, cols = 1;
+        int level = 0;  // rasterised for ppu x kLevelScale^level
+        std::uint64_t used = 0;
+        struct Box {
+            float l = 0, t = 0, r = 1, b = 1;
+        };
+        struct Cell {
+            static constexpr int kLevels = 8;
+            Box box[kLevels];  // [k]: the pixels at least 2^k (of 255) opaque
+            bool opaque = false;
+        };
+        std::vector<Cell> cells;
+        std::filesystem::path art;  // the first frame's file, to notice another registry's sprite
+        SDL_Rect cell(int frame) const;
+    };
+    Sheet build(rt::SpriteId s, int level) const;
+
+    SDL_Renderer* r_;
+    const rt::Assets& assets_;
+    Shapes& shapes_;
+    std::vector<Sheet> sheets_;  // by sprite id
+    double ppu_ = 1, sheet_ppu_ = 0;  // this frame's, and the one the sheets were made for
+    int out_w_ = 0, out_h_ = 0;
+    int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
+    bool keep_pixels_;
+    std::uint64_t frame_no_ = 0;
+};
+
+}  // namespace platform

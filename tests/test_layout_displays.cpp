@@ -261,17 +261,14 @@ std::vector<Case> cases() {
                                run("frames 40\n")});
     add("score_board_guide", {to_board}, kGuideNew);
     c.back().overlay_text = ">0";
-    c.back().overlay_controls = {"int_recrd", "continue"};
     for (int page = 2; page <= 6; ++page) {
         std::vector<Step> way{to_board, settle};
         for (int p = 1; p < page; ++p) way.push_back(tap_on("int_recrd", 2));
         add("score_board_guide_" + std::to_string(page), way, kGuideNew);
         c.back().overlay_text = ">0";  // the table's last number
-        c.back().overlay_controls = {"int_recrd", "continue"};
     }
     add("score_board_reset_dialog", {to_board, settle, tap_on("reset")});
     c.back().overlay_text = "*** RESET DATA ***";
-    c.back().overlay_controls = {"int_recrd"};
     // The introduction: twelve pages, each reached by the next-page zone.
     for (int page = 1; page <= 12; ++page) {
         std::vector<Step> way{run(launch), settle};

@@ -26,11 +26,11 @@ constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40},
 
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
-// Centred above the inset; where that leaves too little room, raised so that the don't-show band
-// ends above CONTINUE's band.
+// Centred above the inset; where that leaves too little room, raised so that the board's panel
+// (half height 520) ends above CONTINUE's band with a small gap.
 double board_y(const rt::World& w) {
     const GlobalState& g = state(w);
-    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 512);
+    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 520 - 8);
 }
 
 void zero_counters(GlobalState& g) {
@@ -350,6 +350,10 @@ void board_button::on_draw(rt::Draw& d) {
     y = board_y(world()) + 464;
     if (state(world()).pause) return;
     d.sprite_stretched(sprite, 0, x - 32, y - 32, 64, 64);
+}
+
+void board_button::touch_areas(std::vector<rt::Rect>& out) const {
+    if (!state(world()).pause) rt::Instance::touch_areas(out);
 }
 
 void info::on_create() {

@@ -78,6 +78,7 @@ public:
 public:
     void on_release() override;
     void on_draw(rt::Draw& d) override;
+    void touch_areas(std::vector<rt::Rect>& out) const override;  // none while an overlay shows
 
 protected:
     virtual void open() = 0;

@@ -288,19 +288,11 @@ std::vector<Case> cases() {
 const char* const kDisplays[] = {"1080x1920", "720x1280", "1170x2532", "1536x2048",
                                  "1440x1440", "1920x1080", "2560x1600"};
 
-// Cases that still break a rule, by display, with why. Each is checked and its breaks are
-// shown as the reason its display's test is skipped; any other break fails.
-// The board's "don't show" band (centre +-300, answering at all times) and the reset and info
-// buttons (view edges +-160) share a 12-unit strip on views 960 units wide, the given positions.
-const char* const kBand = "the don't-show band reaches under reset and info";
+// Cases that still break a rule, by display, with why (none today). Each is checked and its
+// breaks are shown as the reason its display's test is skipped; any other break fails.
 const std::map<std::string, std::map<std::string, std::string>> kKnownBreaks = {
-    {"1080x1920", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"720x1280", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"1170x2532", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"1536x2048", {}},
-    {"1440x1440", {}},
-    {"1920x1080", {{"score_board", kBand}, {"score_board_life", kBand}}},
-    {"2560x1600", {{"score_board", kBand}, {"score_board_life", kBand}}},
+    {"1080x1920", {}}, {"720x1280", {}}, {"1170x2532", {}}, {"1536x2048", {}},
+    {"1440x1440", {}}, {"1920x1080", {}}, {"2560x1600", {}},
 };
 
 class EveryScreen : public testing::TestWithParam<const char*> {};

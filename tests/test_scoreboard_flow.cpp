@@ -92,6 +92,18 @@ TEST(ScoreBoardGuide, OpensUntilDismissedAndTheFlagPersistsAcrossLaunches) {
     EXPECT_EQ(ini_value(app.read_file("data.ini"), "msg", "show"), "1");
 }
 
+// Unseen on the bare table, the band would lie under reset and info: a tap there flips nothing.
+TEST(ScoreBoardGuide, TheBandAnswersOnlyWhileTheGuideShows) {
+    App app;
+    prepare(app, "[msg]\nshow=1\n");
+    auto r = app.run(std::string(kToBoard) + kDontShow + "frames 2\nstate\n");
+    auto s = r.states();
+    ASSERT_EQ(s.size(), 1u) << r.err;
+    EXPECT_FALSE((*s[0])["global"]["pause"].flag());
+    EXPECT_EQ(board(*s[0])["_show_msg"].num(), 1);
+    EXPECT_EQ(ini_value(app.read_file("data.ini"), "msg", "show"), "1");
+}
+
 TEST(ScoreBoardGuide, PagesTurnBothWaysAndWrap) {
     App app;
     prepare(app, "");

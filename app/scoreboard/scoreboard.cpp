@@ -82,7 +82,9 @@ void int_recrd::store_show_msg() { SettingsStore(world().store(), keys::data_ini
 void int_recrd::on_release_anywhere(double mx, double my) {
     GlobalState& g = state(world());
     const double X = x, Y = y;
-    if (!g._reset && X - 300 < mx && mx < X + 300 && Y + 416 < my && my < Y + 512) {
+    // The band answers only while the guide shows it: on the bare table it would lie unseen
+    // under reset and info, and a tap on their lower edge would flip the stored choice.
+    if (!g._reset && g.pause && X - 300 < mx && mx < X + 300 && Y + 416 < my && my < Y + 512) {
         if (rt::approx_eq(_show_msg, 0)) {
             g.pause = false;
             _show_msg = 1;
@@ -123,8 +125,8 @@ void int_recrd::touch_areas(std::vector<rt::Rect>& out) const {
         out.push_back({g.view_x, Y + 142, g.view_x + g.view_w, Y + 242});
         return;
     }
-    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
     if (!g.pause) return;
+    out.push_back({X - 300, Y + 416, X + 300, Y + 512});
     out.push_back({g.view_x, Y - 50, X, Y + 50});
     out.push_back({X, Y - 50, g.view_x + g.view_w, Y + 50});
 }

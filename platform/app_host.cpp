@@ -25,8 +25,19 @@ long long to_epoch(const rt::LocalTime& t) {
 }  // namespace
 
 BaseDevice::BaseDevice(const Options& o)
-    : w_(o.display_w), h_(o.display_h), laid_w_(o.display_w), laid_h_(o.display_h), os_(o.os), start_(o.now) {
+    : w_(o.display_w), h_(o.display_h), next_w_(w_), next_h_(h_), os_(o.os), start_(o.now) {
     if (start_) start_epoch_ = to_epoch(*start_);
+}
+
+void BaseDevice::follow_output(int w, int h) {
+    if (w < 1 || h < 1 || w > kMaxDisplaySide || h > kMaxDisplaySide) return;
+    next_w_ = w;
+    next_h_ = h;
+}
+
+void BaseDevice::screen_starting() {
+    w_ = next_w_;
+    h_ = next_h_;
 }
 
 rt::LocalTime BaseDevice::local_time() const {
@@ -86,7 +97,7 @@ void Host::start(const Options& o, const std::string& data_dir) {
 
 void Host::draw_ads() {
     ads_overlay.list().clear();
-    ads->draw(ads_overlay, device->laid_out_w(), device->laid_out_h());
+    ads->draw(ads_overlay, device->display_w(), device->display_h());
 }
 
 void Host::finger(char kind, double x, double y) {
@@ -108,7 +119,7 @@ void Host::key(rt::Key k) {
 
 FrameView Host::frame_view() const {
     return {world->view(),        device->surface_w(),  device->surface_h(),
-            device->laid_out_w(), device->laid_out_h(), &ads_overlay.list()};
+            device->display_w(),  device->display_h(),  &ads_overlay.list()};
 }
 
 void Host::frame() {

@@ -23,24 +23,19 @@ public:
     // Advances the clock by one logic frame.
     void tick() { ++frames_; }
 
-    // The display follows the output's pixel size (a resized window or canvas, a turned
-    // phone): the app reads the new size when its next screen lays itself out (sets the
-    // surface). Until then laid_out_w/h keep the size the current screen was laid out for,
-    // and the picture is drawn at that size, scaled to fit.
-    void follow_output(int w, int h) {
-        if (w > 0 && h > 0) w_ = w, h_ = h;
-    }
-    void set_surface_size(int w, int h) override {
-        rt::Device::set_surface_size(w, h);
-        laid_w_ = w_;
-        laid_h_ = h_;
-    }
-    int laid_out_w() const { return laid_w_; }
-    int laid_out_h() const { return laid_h_; }
+    // The display follows the output's real pixel size (a resized window or canvas, a turned
+    // phone): the new size becomes the display when the next screen starts; until then the
+    // current screen keeps the display it was laid out for, and is shown scaled to fit. Sizes
+    // outside 1..kMaxDisplaySide are ignored (a minimised window reports 0). A platform that
+    // keeps a forced display (--display on the desktop) does not call it.
+    void follow_output(int w, int h);
+    // Whether the next screen will be laid out for another display than the current one.
+    bool display_change_pending() const { return next_w_ != w_ || next_h_ != h_; }
+    void screen_starting() override;
 
 protected:
     int w_, h_;
-    int laid_w_, laid_h_;
+    int next_w_, next_h_;
     rt::OsKind os_;
     std::optional<rt::LocalTime> start_;
     long long start_epoch_ = 0;  // seconds, for --now

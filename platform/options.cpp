@@ -20,7 +20,7 @@ std::string parse_display(std::string_view s, int& w, int& h) {
     long long a = 0, b = 0;
     if (x == std::string_view::npos || !parse_int(s.substr(0, x), a) || !parse_int(s.substr(x + 1), b))
         return "expected WxH";
-    if (a < 1 || b < 1 || a > 16384 || b > 16384) return "expected each side in 1..16384";
+    if (a < 1 || b < 1 || a > kMaxDisplaySide || b > kMaxDisplaySide) return "expected each side in 1..16384";
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return {};
@@ -109,6 +109,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             if (!need(v)) return fail("--display: expected WxH");
             if (std::string why = parse_display(v, o.display_w, o.display_h); !why.empty())
                 return fail("--display: " + why + ", got '" + std::string(v) + "'");
+            o.display_set = true;
         } else if (flag == "--os") {
             if (!need(v)) return fail("--os: expected ios or android");
             if (v == "ios")

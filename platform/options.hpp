@@ -12,6 +12,7 @@ namespace platform {
 
 struct Options {
     int display_w = 1080, display_h = 1920;
+    bool display_set = false;             // --display given: the window does not change it
     rt::OsKind os = rt::OsKind::android;
     bool offline = false;
     bool ads = true;
@@ -27,5 +28,8 @@ struct Options {
 // Parses argv. On a bad flag or value returns nullopt and sets error to the one-line message.
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
 const char* usage_text();
+
+// The display sides --display accepts.
+inline constexpr int kMaxDisplaySide = 16384;
 
 }  // namespace platform

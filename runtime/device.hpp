@@ -31,6 +31,9 @@ public:
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
     virtual LocalTime local_time() const = 0;
     virtual double frame_rate() const { return 60; }
+    // Called by the world as a screen starts, before any of its objects exists: the one moment
+    // at which the display may change size, so that a screen is laid out for one display.
+    virtual void screen_starting() {}
 
 protected:
     std::vector<std::string> opened_urls_;

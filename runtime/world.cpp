@@ -117,6 +117,7 @@ void World::change_screen(ScreenId s) {
     ++epoch_;
     clear_all();  // the old screen's clean-up handlers, in creation order
     screen_ = s;
+    if (services_.device) services_.device->screen_starting();
     for (const Placement& pl : screen_def(s).placements) {
         adopt(pl.make(), pl.x, pl.y, pl.depth);
         if (pending_end_) break;

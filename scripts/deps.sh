@@ -3,6 +3,9 @@
 
 STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
+# The desktop window's tests: a virtual X display, a window manager, and tools that drive the
+# window (xdotool), read its properties (xprop, xwininfo) and capture it (xwd).
+STILLPOINT_WINDOW_TEST_PACKAGES=(xvfb openbox xdotool x11-utils x11-apps)
 # The fuzz preset builds with clang and links libFuzzer (scripts/fuzz).
 STILLPOINT_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The browser build and its test (scripts/web): the compiler, the browser, and dpkg-dev for

@@ -28,7 +28,7 @@ TEST(CoreStore, RangeRules) {
         {keys::music, 0, 10},       {keys::music, 11, 10},       {keys::music, 1, 1},
         {keys::bell, 20, 20},       {keys::bell, 21, 10},        {keys::bell, -3, 10},
         {keys::time_loop, 45, 45},  {keys::time_loop, 0, 180},   {keys::time_loop, -5, 180},
-        {keys::time_loop, 2, 180},  {keys::time_med, 0, 21},     {keys::time_med, 1, 1},
+        {keys::time_loop, 2, 5},    {keys::time_med, 0, 21},     {keys::time_med, 1, 1},
         {keys::time_med, inf, 21},  {keys::vol_mus, 1.7, 1},     {keys::vol_bell, -0.2, 0},
         {keys::vol_voice, 0.35, 0.35}, {keys::vol_mus, -inf, 0.7}, {keys::update_month, 13, 0},
         {keys::help_show, 2, 0},    {keys::help_show, 1, 1},     {keys::try_key(3), -1, 0},
@@ -36,6 +36,24 @@ TEST(CoreStore, RangeRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(sanitise(c.key, c.stored), c.read) << c.key.section << "/" << c.key.key << " = " << c.stored;
+}
+
+// The durations: a positive value below the least the arrows reach reads as that least; one
+// that is not positive, or not a number, reads as the default.
+TEST(CoreStore, DurationsBelowTheirFloorReadAsTheFloor) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const IniKey& key;
+        double stored, read;
+    } cases[] = {
+        {keys::time_loop, 3, 5},     {keys::time_loop, 4.999, 5}, {keys::time_loop, 5, 5},
+        {keys::time_loop, 7, 7},     {keys::time_loop, 1e-9, 5},  {keys::time_loop, 0, 180},
+        {keys::time_loop, -3, 180},  {keys::time_loop, nan, 180}, {keys::time_med, 0.5, 1},
+        {keys::time_med, 1, 1},      {keys::time_med, 2.5, 2.5},  {keys::time_med, -0.5, 21},
+        {keys::time_med, 0, 21},     {keys::time_med, nan, 21},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sanitise(c.key, c.stored), c.read) << c.key.key << " = " << c.stored;
 }
 
 class CoreStoreFiles : public ::testing::Test {
@@ -85,6 +103,20 @@ TEST_F(CoreStoreFiles, BadValueReadsDefaultWhileItsNeighboursAndUnknownLinesSurv
     EXPECT_EQ(scenario::ini_value(text, "time", "day"), "6");
     EXPECT_NE(text.find("; kept comment"), std::string::npos);
     EXPECT_NE(text.find("garbage line"), std::string::npos);
+}
+
+TEST_F(CoreStoreFiles, StoredDurationsReadThroughTheirFloors) {
+    struct Case {
+        const char *loop, *med;
+        double loop_read, med_read;
+    } cases[] = {{"3", "0.5", 5, 1}, {"abc", "-2", 180, 21}, {"0", "0x", 180, 21}, {"10", "3", 10, 3}};
+    rt::IniStore ini(dir);
+    for (const Case& c : cases) {
+        put("data.ini", ("[time]\nloop=" + std::string(c.loop) + "\nmed=" + c.med + "\n").c_str());
+        SettingsStore s(ini, keys::data_ini);
+        EXPECT_EQ(s.read(keys::time_loop), c.loop_read) << "loop=" << c.loop;
+        EXPECT_EQ(s.read(keys::time_med), c.med_read) << "med=" << c.med;
+    }
 }
 
 TEST_F(CoreStoreFiles, MonthWrittenAsTextReadsBackAsTheNumber) {

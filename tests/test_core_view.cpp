@@ -51,7 +51,7 @@ TEST(CoreView, FittingByDisplayShape) {
 }
 
 TEST(CoreView, BottomControlsSitAboveTheBanner) {
-    for (const char* display : {"1080x1920", "1536x2048"}) {
+    for (const char* display : {"1080x1920", "1536x2048", "1920x1080"}) {
         App app;
         app.display = display;
         app.skip_intro();
@@ -59,8 +59,9 @@ TEST(CoreView, BottomControlsSitAboveTheBanner) {
         const Json& s = *r.states().back();
         ASSERT_EQ(s["screen"].str(), "rm_main_menu");
         const Json& g = s["global"];
-        const double disp_w = std::stod(display);
-        const double banner = std::round(disp_w * 50 / 360);
+        const std::string d = display;
+        const double disp_w = std::stod(d), disp_h = std::stod(d.substr(d.find('x') + 1));
+        const double banner = std::round(std::min(disp_w, disp_h) * 50 / 360);  // 150 on both 1080 sides
         EXPECT_EQ(s["ads"]["banner_h"].num(), banner);
         EXPECT_EQ(g["banner_h"].num(), banner);
         EXPECT_NEAR(g["h"].num(), banner * g["view_ratio"].num(), 1e-9);
@@ -90,7 +91,7 @@ TEST(CoreView, MenuButtonsFitAboveTheBannerOnEveryDisplay) {
     for (auto [dw, dh] : {std::pair{1080, 1920}, {1536, 2048}, {1440, 1440}, {640, 960}}) {
         for (const Menu& m : menus) {
             support::AppWorld cw({.display_w = dw, .display_h = dh, .ads = true});
-            cw.g().banner_h = std::round(dw * 50.0 / 360);
+            cw.g().banner_h = std::round(std::min(dw, dh) * 50.0 / 360);
             cw.start(m.screen);
             cw.frames(7);
             const app::GlobalState& g = cw.g();

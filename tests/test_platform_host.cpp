@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/app.hpp"
+#include "app/core/global_state.hpp"
 #include "platform/app_host.hpp"
 #include "support/temp_dir.hpp"
 
@@ -62,6 +63,55 @@ TEST(PlatformHost, DisplayFollowsTheOutputFromTheNextScreenOn) {
     EXPECT_EQ(fv.surface_h, 1440);
     EXPECT_EQ(h.world->view().w, 960);
     EXPECT_EQ(h.world->view().h, 1440);
+}
+
+// A host on a fresh data folder whose output is first_w x first_h pixels from the start.
+struct HostRun {
+    support::TempDir dir{"stillpoint-host"};
+    platform::Host h;
+
+    HostRun(platform::Options o, int first_w, int first_h) {
+        o.now = rt::LocalTime{2026, 3, 5, 10, 0, 0};
+        o.seed = 7;
+        h.hooks = {app::install, app::first_screen, app::global_json};
+        h.device = std::make_unique<TestDevice>(o);
+        h.device->follow_output(first_w, first_h);
+        h.start(o, dir.path().string());
+    }
+    ~HostRun() { h.world.reset(); }  // clean-ups may still reach the store
+    void frames(int n) {
+        for (int i = 0; i < n && !h.world->ended(); ++i) h.frame();
+    }
+    void leave_launch_screen() {
+        const rt::ScreenId launch = h.world->screen();
+        for (int i = 0; i < 400 && h.world->screen() == launch; ++i) frames(1);
+        ASSERT_NE(h.world->screen(), launch);
+    }
+    const app::GlobalState& g() const { return app::state(*h.world); }
+};
+
+TEST(PlatformHost, TheFirstScreenFitsTheOutputAndTheBannerFollowsOnlyWithTheDisplay) {
+    HostRun r(platform::Options{}, 720, 1280);
+    EXPECT_EQ(r.h.device->display_w(), 720);
+    EXPECT_EQ(r.h.device->display_h(), 1280);
+    r.frames(40);
+    EXPECT_EQ(r.h.ads->banner_height(), 100);  // round(720 * 50 / 360)
+
+    r.h.device->follow_output(1440, 1440);
+    r.h.device->follow_output(1920, 1080);  // the last size counts
+    r.h.device->follow_output(0, 0);        // a minimised window: ignored
+    r.h.device->follow_output(-5, 900000);
+    EXPECT_TRUE(r.h.device->display_change_pending());
+    r.frames(5);
+    EXPECT_EQ(r.h.device->display_w(), 720);
+    EXPECT_EQ(r.h.ads->banner_height(), 100);  // the banner keeps the screen's display too
+
+    r.leave_launch_screen();
+    EXPECT_FALSE(r.h.device->display_change_pending());
+    EXPECT_EQ(r.h.device->display_w(), 1920);
+    EXPECT_EQ(r.h.device->display_h(), 1080);
+    EXPECT_EQ(r.g().view_ratio, 1440.0 / 1080);
+    EXPECT_EQ(r.h.ads->banner_height(), 150);
 }
 
 // An installed or moved build reads its sprites, sounds and fonts from beside the program,

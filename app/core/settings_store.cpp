@@ -28,6 +28,7 @@ double sanitise(const IniKey& k, double v) {
     if (!std::isfinite(v)) return k.def;
     if (k.clamp) return std::fmin(std::fmax(v, k.lo), k.hi);
     if (k.whole && !rt::approx_eq(v, std::round(v))) return k.def;
+    if (k.floor && v > 0 && rt::approx_lt(v, k.lo)) return k.lo;
     if (rt::approx_lt(v, k.lo) || rt::approx_gt(v, k.hi)) return k.def;
     return k.whole ? std::round(v) : v;
 }

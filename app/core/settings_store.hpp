@@ -1,7 +1,8 @@
 // The four INI files under GlobalState, with every key the app stores, its default and the
 // range a stored value must lie in. A value that is not a number or lies outside its range
-// reads as the default (volumes are clamped instead), so a file edited from outside can never
-// put the app into a state its own controls could not reach.
+// reads as the default (volumes are clamped instead; the durations read a positive value below
+// their least as that least), so a file edited from outside can never put the app into a state
+// its own controls could not reach.
 #pragma once
 
 #include <limits>
@@ -20,6 +21,7 @@ struct IniKey {
     double hi = std::numeric_limits<double>::infinity();
     bool whole = false;  // a fraction is out of range (selections, kinds, flags)
     bool clamp = false;  // out of range: the nearest bound instead of the default
+    bool floor = false;  // above 0 but below lo: lo instead of the default
 };
 
 struct IniText {
@@ -39,8 +41,8 @@ inline constexpr IniKey help_show{rate_ini, "help", "show", 0, 0, 1, true};
 
 // data.ini
 inline constexpr IniKey time_day{data_ini, "time", "day", 0, 0, 31, true};
-inline constexpr IniKey time_loop{data_ini, "time", "loop", 180, 5, kInf};
-inline constexpr IniKey time_med{data_ini, "time", "med", 21, 1, kInf};
+inline constexpr IniKey time_loop{data_ini, "time", "loop", 180, 5, kInf, false, false, true};
+inline constexpr IniKey time_med{data_ini, "time", "med", 21, 1, kInf, false, false, true};
 inline constexpr IniKey vol_mus{data_ini, "vol", "vol_mus", 0.7, 0, 1, false, true};
 inline constexpr IniKey vol_bell{data_ini, "vol", "vol_bell", 0.7, 0, 1, false, true};
 inline constexpr IniKey vol_voice{data_ini, "vol", "vol_voice", 0.7, 0, 1, false, true};

@@ -2,6 +2,7 @@
 #include "platform/sdl/desktop.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <dlfcn.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -10,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/render.hpp"
 #include "platform/sdl/mapping.hpp"
@@ -105,6 +109,49 @@ SDL_AudioDeviceID open_audio(rt::Mixer& mixer) {
     return dev;
 }
 
+constexpr int kIconSide = 64;
+
+// The logo as the window's icon: rasterised from its SVG onto a night-blue rounded square, so
+// that its pale gold reads on light title bars as on dark ones.
+void set_icon(SDL_Window* win) {
+    constexpr int kInset = 4, kRadius = 14;
+    const std::string svg = sprite_dir() + "/spr_logo.svg";
+    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    if (!rw) return;
+    SDL_Surface* logo = IMG_LoadSizedSVG_RW(rw, kIconSide - 2 * kInset, kIconSide - 2 * kInset);
+    SDL_RWclose(rw);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (logo && icon) {
+        auto* px = static_cast<Uint32*>(icon->pixels);
+        const int pitch = icon->pitch / 4;
+        for (int y = 0; y < kIconSide; ++y)
+            for (int x = 0; x < kIconSide; ++x) {
+                // Distance outside the rounded square, for a soft edge one pixel wide.
+                const double cx = std::clamp(x + 0.5, double(kRadius), double(kIconSide - kRadius));
+                const double cy = std::clamp(y + 0.5, double(kRadius), double(kIconSide - kRadius));
+                const double out = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - kRadius;
+                const double a = std::clamp(0.5 - out, 0.0, 1.0);
+                px[y * pitch + x] = Uint32(std::lround(a * 255)) << 24 | 0x16183au;
+            }
+        SDL_SetSurfaceBlendMode(logo, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{kInset, kInset, logo->w, logo->h};
+        SDL_BlitSurface(logo, nullptr, icon, &at);
+        SDL_SetWindowIcon(win, icon);
+    }
+    SDL_FreeSurface(logo);
+    SDL_FreeSurface(icon);
+}
+
+// The usable area of every attached display, in window coordinates.
+std::vector<Rect> usable_displays() {
+    std::vector<Rect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
 // The window shows the whole display, as large as the desktop allows but never above 1:1.
 void window_size(int dw, int dh, int& w, int& h) {
     SDL_Rect ub{0, 0, 1280, 720};
@@ -129,14 +176,16 @@ bool key_of(SDL_Keycode k, rt::Key& out) {
 
 }  // namespace
 
-SdlApp::SdlApp(int window_w, int window_h) {
-    window_ = SDL_CreateWindow("stillpoint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w, window_h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+SdlApp::SdlApp(int window_w, int window_h, int x, int y) {
+    window_ = SDL_CreateWindow("Stillpoint", x, y, window_w, window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "stillpoint: cannot open a window: %s\n", SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(window_, 120, 120);
+    SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
+    set_icon(window_);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
@@ -161,6 +210,8 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
     host_.device = std::move(device);
     // SDL keeps the screen awake by default; the device starts out allowing sleep.
     host_.device->set_screen_sleep(host_.device->screen_sleep());
+    follow_ = !opt.display_set;
+    follow_drawable();  // the first screen is laid out for the window as it opened
     host_.start(opt, data_dir);
     audio_ = open_audio(*host_.mixer);
     if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
@@ -179,6 +230,71 @@ void SdlApp::to_screen(int mx, int my, double& x, double& y) const {
     Mapping m = Mapping::make(host_.frame_view(), ow, oh);
     x = m.to_screen_x(mx * static_cast<double>(ow) / std::max(1, w));
     y = m.to_screen_y(my * static_cast<double>(oh) / std::max(1, h));
+}
+
+void SdlApp::follow_drawable() {
+    if (!follow_) return;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) == 0) host_.device->follow_output(ow, oh);
+}
+
+void SdlApp::settle_position(int x, int y) {
+    constexpr Uint64 kWaitMs = 250;
+    constexpr int kMaxFrame = 96;  // a title bar and border; more is not a frame
+    const Uint64 until = SDL_GetTicks64() + kWaitMs;
+    int ax = x, ay = y;
+    while (ax == x && ay == y && SDL_GetTicks64() < until) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+        SDL_GetWindowPosition(window_, &ax, &ay);
+    }
+    const int dx = ax - x, dy = ay - y;
+    if ((dx || dy) && std::abs(dx) <= kMaxFrame && std::abs(dy) <= kMaxFrame) {
+        SDL_SetWindowPosition(window_, x, y);
+        windowed_.x = x;
+        windowed_.y = y;
+    }
+}
+
+bool SdlApp::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlApp::set_fullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) {
+        // Where it goes back to.
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        std::fprintf(stderr, "stillpoint: cannot switch full screen: %s\n", SDL_GetError());
+}
+
+WindowPlace SdlApp::place() const {
+    WindowPlace p{windowed_, fullscreen()};
+    if (!p.fullscreen) {
+        SDL_GetWindowPosition(window_, &p.r.x, &p.r.y);
+        SDL_GetWindowSize(window_, &p.r.w, &p.r.h);
+    }
+    return p;
+}
+
+void SdlApp::window_event(const SDL_WindowEvent& e) {
+    if (e.event != SDL_WINDOWEVENT_MOVED && e.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    if (fullscreen() || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void SdlApp::key_down(const SDL_KeyboardEvent& e) {
+    const SDL_Keycode k = e.keysym.sym;
+    const Uint16 mod = e.keysym.mod;
+    if (k == SDLK_q && (mod & KMOD_CTRL)) {
+        running_ = false;
+        return;
+    }
+    if (e.repeat) return;
+    const bool alt_enter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT);
+    if (k == SDLK_F11 || alt_enter) set_fullscreen(!fullscreen());
 }
 
 SdlApp::Step SdlApp::step() {
@@ -205,17 +321,22 @@ SdlApp::Step SdlApp::step() {
                 to_screen(e.button.x, e.button.y, x, y);
                 host_.finger('r', x, y);
                 break;
-            case SDL_WINDOWEVENT: renderer_->invalidate(); break;
+            case SDL_KEYDOWN: key_down(e.key); break;
             case SDL_KEYUP: {
                 rt::Key k;
                 if (key_of(e.key.keysym.sym, k)) host_.key(k);
                 break;
             }
+            case SDL_WINDOWEVENT:
+                renderer_->invalidate();
+                window_event(e.window);
+                break;
             default: break;
         }
     }
+    follow_drawable();
     if (!running_) {
-        // Closing the window ends the app: pending writes in clean-ups still happen.
+        // Closing the window (or Ctrl+Q) ends the app: pending writes in clean-ups still happen.
         host_.world->shutdown();
         return Step::ended;
     }
@@ -263,14 +384,24 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
         SDL_Quit();
         return 1;
     }
-    int ww, wh;
-    window_size(opt.display_w, opt.display_h, ww, wh);
+    // The window comes back where it was, unless a forced display asks for a window of its
+    // own shape; that one is not remembered either.
+    rt::IniStore places(data_dir);
+    std::optional<WindowPlace> stored;
+    if (!opt.display_set) stored = load_window_place(places);
+    std::optional<Rect> at;
+    if (stored) at = fit_to_displays(stored->r, usable_displays());
+    Rect r{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
+    if (at) r = *at;
+    else window_size(opt.display_w, opt.display_h, r.w, r.h);
     {
-        SdlApp app(ww, wh);
+        SdlApp app(r.w, r.h, r.x, r.y);
         if (!app.ok()) {
             SDL_Quit();
             return 1;
         }
+        if (at) app.settle_position(at->x, at->y);
+        if (at && stored->fullscreen) app.set_fullscreen(true);
         app.start(std::make_unique<DesktopDevice>(opt), opt, data_dir, hooks);
         for (;;) {
             SdlApp::Step s = app.step();
@@ -279,6 +410,8 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
             if (s == SdlApp::Step::idle) SDL_WaitEventTimeout(nullptr, app.ms_to_next_frame());
             else if (!app.vsync()) SDL_Delay(1);
         }
+        if (!opt.display_set && !save_window_place(places, app.place()))
+            std::fprintf(stderr, "stillpoint: cannot save the window's place in %s\n", data_dir.c_str());
     }
     SDL_Quit();
     return 0;

@@ -191,21 +191,10 @@ public:
     }
 
     bool init(std::string& error) {
-        ov_callbacks cb{};
-        cb.read_func = [](void* p, std::size_t size, std::size_t n, void* s) -> std::size_t {
-            if (size == 0) return 0;
-            return static_cast<Source*>(s)->read(p, size * n) / size;
-        };
-        cb.seek_func = [](void* s, ogg_int64_t off, int whence) -> int {
-            return static_cast<Source*>(s)->seek(off, whence) < 0 ? -1 : 0;
-        };
-        cb.close_func = nullptr;
-        cb.tell_func = [](void* s) -> long { return static_cast<long>(static_cast<Source*>(s)->pos); };
-        if (ov_open_callbacks(&src_, &vf_, nullptr, 0, cb) != 0) {
+        if (!open()) {
             error = "not an OGG Vorbis file";
             return false;
         }
-        open_ = true;
         const vorbis_info* vi = ov_info(&vf_, 0);
         if (!vi || vi->channels < 1) {
             error = "no channels";
@@ -260,10 +249,33 @@ protected:
     }
     void seek_start() override {
         prepare();
-        seek(start_);
+        restart();
     }
 
 private:
+    bool open() {
+        ov_callbacks cb{};
+        cb.read_func = [](void* p, std::size_t size, std::size_t n, void* s) -> std::size_t {
+            if (size == 0) return 0;
+            return static_cast<Source*>(s)->read(p, size * n) / size;
+        };
+        cb.seek_func = [](void* s, ogg_int64_t off, int whence) -> int {
+            return static_cast<Source*>(s)->seek(off, whence) < 0 ? -1 : 0;
+        };
+        cb.close_func = nullptr;
+        cb.tell_func = [](void* s) -> long { return static_cast<long>(static_cast<Source*>(s)->pos); };
+        src_.pos = 0;
+        open_ = ov_open_callbacks(&src_, &vf_, nullptr, 0, cb) == 0;
+        return open_;
+    }
+    // Back to the loop's start from a freshly opened stream: in a damaged file a seek can land
+    // on other frames depending on what was decoded before, and each time round must sound alike.
+    void restart() {
+        if (open_) ov_clear(&vf_);
+        pos_ = 0;
+        eof_ = !open();
+        if (!eof_ && start_ > 0) seek(start_);
+    }
     // The loop's continuation is decoded on first use: a probe that only wants the length
     // does not pay for it.
     void prepare() {
@@ -273,7 +285,7 @@ private:
             head_.resize(static_cast<std::size_t>(head_frames_) * 2);
             head_.resize(static_cast<std::size_t>(raw(head_.data(), static_cast<int>(head_frames_))) * 2);
         }
-        if (start_ > 0 || head_frames_ > 0) seek(start_);
+        if (start_ > 0 || head_frames_ > 0) restart();
     }
     bool seek(std::int64_t at) {
         pos_ = 0;

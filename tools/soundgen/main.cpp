@@ -9,10 +9,26 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "ogg.hpp"
 #include "synth.hpp"
 
 namespace fs = std::filesystem;
+
+namespace {
+// The CPUs this process may run on: under taskset or a container's CPU set that is fewer than
+// the machine has, and more threads would only take turns.
+unsigned usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -57,7 +73,7 @@ int main(int argc, char** argv) {
             }
         }
     };
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(recipes.size()));
+    unsigned threads = std::clamp(usable_cpus(), 1u, static_cast<unsigned>(recipes.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
     for (auto& t : pool) t.join();

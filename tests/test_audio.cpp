@@ -302,7 +302,7 @@ TEST_F(MixerTest, FloatSamplesThatAreNotFiniteOrOutOfRangeCannotPoisonTheMix) {
 
 struct WavCase {
     const char* name;
-    fixture::WavSpec spec;
+    fixture::WavLayout layout;
 };
 
 class WavFormats : public MixerTest, public ::testing::WithParamInterface<WavCase> {};
@@ -310,7 +310,7 @@ class WavFormats : public MixerTest, public ::testing::WithParamInterface<WavCas
 // Every format decodes to the samples it stores. At 22.05 kHz every 320th output frame
 // falls on a stored frame (147 of them), where resampling must give that frame exactly.
 TEST_P(WavFormats, DecodeToTheStoredSamples) {
-    const fixture::WavSpec& w = GetParam().spec;
+    const fixture::WavLayout& w = GetParam().layout;
     const int frames = w.rate / 10;
     std::vector<double> s;
     for (int i = 0; i < frames; ++i)
@@ -388,7 +388,7 @@ void ogg_claiming(const fs::path& p, std::uint64_t granule) {
 
 // A WAV whose fmt chunk is patched after writing.
 void wav_patched(const fs::path& p, std::size_t at, std::vector<unsigned char> bytes) {
-    fixture::write_wav(p, std::vector<double>(480, 0.5), fixture::WavSpec{1, 48000, pcm, 16, 0, false});
+    fixture::write_wav(p, std::vector<double>(480, 0.5), fixture::WavLayout{1, 48000, pcm, 16, 0, false});
     auto b = slurp(p);
     std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     spit(p, b);

@@ -13,7 +13,7 @@ namespace fixture {
 
 enum WavFormat : std::uint16_t { pcm = 1, ieee_float = 3, alaw = 6, mulaw = 7 };
 
-struct WavSpec {
+struct WavLayout {
     int channels = 1;
     int rate = 48000;
     WavFormat format = ieee_float;
@@ -72,7 +72,7 @@ inline int from_mulaw(std::uint8_t u) {
 
 // Writes `s` (interleaved; clamped to [-1, 1] unless float) as a WAV of the given kind. Returns the samples as
 // stored, that is as an exact decoder gives them back (quantised, companded).
-inline std::vector<double> write_wav(const std::filesystem::path& p, const std::vector<double>& s, const WavSpec& w) {
+inline std::vector<double> write_wav(const std::filesystem::path& p, const std::vector<double>& s, const WavLayout& w) {
     std::ofstream f(p, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
@@ -141,7 +141,7 @@ inline std::vector<double> write_wav(const std::filesystem::path& p, const std::
 // Float (format 3) or integer PCM (format 1) of `bits` bits, as most tests want it.
 inline void write_wav(const std::filesystem::path& p, const std::vector<double>& s, int channels = 1, int rate = 48000, int format = 3,
                       int bits = 32) {
-    write_wav(p, s, WavSpec{channels, rate, static_cast<WavFormat>(format), bits, 0, false});
+    write_wav(p, s, WavLayout{channels, rate, static_cast<WavFormat>(format), bits, 0, false});
 }
 
 }  // namespace fixture

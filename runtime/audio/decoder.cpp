@@ -95,6 +95,16 @@ bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& ou
 // Frames of a tagged loop's continuation blended into its start.
 constexpr int kLoopCrossfade = 4096;
 
+// Fades a loop's encoded continuation (`head`, stereo) into the n frames at `pos` of its start.
+void blend_head(const std::vector<float>& head, std::int64_t pos, float* out, int n) {
+    const auto frames = static_cast<std::int64_t>(head.size() / 2);
+    for (int i = 0; i < n && pos + i < frames; ++i) {
+        const std::int64_t k = pos + i;
+        const float w = static_cast<float>(k) / static_cast<float>(frames);
+        for (int c = 0; c < 2; ++c) out[2 * i + c] = head[2 * k + c] * (1 - w) + out[2 * i + c] * w;
+    }
+}
+
 #ifdef __EMSCRIPTEN__
 
 // The browser build: stb_vorbis on the OGG files the build ships, the same loop handling.
@@ -137,12 +147,7 @@ public:
 protected:
     int read_native(float* out, int frames) override {
         int n = raw(out, static_cast<int>(std::min<std::int64_t>(frames, len_ - pos_)));
-        const auto head = static_cast<std::int64_t>(head_.size() / 2);
-        for (int i = 0; i < n && pos_ + i < head; ++i) {
-            const std::int64_t k = pos_ + i;
-            const float w = static_cast<float>(k) / static_cast<float>(head);
-            for (int c = 0; c < 2; ++c) out[2 * i + c] = head_[2 * k + c] * (1 - w) + out[2 * i + c] * w;
-        }
+        blend_head(head_, pos_, out, n);
         pos_ += n;
         return n;
     }
@@ -238,12 +243,7 @@ protected:
     int read_native(float* out, int frames) override {
         prepare();
         int n = raw(out, static_cast<int>(std::min<std::int64_t>(frames, len_ - pos_)));
-        const auto head = static_cast<std::int64_t>(head_.size() / 2);
-        for (int i = 0; i < n && pos_ + i < head; ++i) {
-            const std::int64_t k = pos_ + i;
-            const float w = static_cast<float>(k) / static_cast<float>(head);
-            for (int c = 0; c < 2; ++c) out[2 * i + c] = head_[2 * k + c] * (1 - w) + out[2 * i + c] * w;
-        }
+        blend_head(head_, pos_, out, n);
         pos_ += n;
         return n;
     }

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/render.hpp"
 #include "platform/sdl/svg_raster.hpp"
 
@@ -71,8 +75,24 @@ SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
 }
 
+namespace {
+
+// Pixels freed go back to the system. By default glibc raises its threshold for mapping a block
+// of its own each time such a block is freed, and the next rasters, textures included (a
+// software GL keeps them in the heap), then come from a heap that keeps what is freed.
+void return_freed_memory() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    (void)fixed;
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels)
     : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels) {
+    return_freed_memory();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) {
         max_tex_w_ = info.max_texture_width;
@@ -107,10 +127,12 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
 }
 
 void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep) {
+    const std::size_t held = sheets();
     for (Sheet& s : sheets_)
         if (s.tex && s.used != keep && s.used + frames < now) s = Sheet{};
     for (Pieces& p : pieces_)
         std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
+    if (sheets() < held) return_freed_memory();
 }
 
 std::size_t SpriteAtlases::bytes() const {

@@ -19,6 +19,7 @@
 
 #include "platform/render.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/renderer.hpp"
 
 namespace platform {
@@ -213,8 +214,6 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
     follow_ = !opt.display_set;
     follow_drawable();  // the first screen is laid out for the window as it opened
     host_.start(opt, data_dir);
-    audio_ = open_audio(*host_.mixer);
-    if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
     renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
     dt_ = 1.0 / host_.device->frame_rate();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -362,6 +361,13 @@ SdlApp::Step SdlApp::step() {
     // A picture that has not changed is neither drawn nor presented.
     if (!renderer_->frame_if_changed(host_.world->draw().list(), host_.frame_view(), ow, oh)) return Step::idle;
     SDL_RenderPresent(sdl_);
+    // The sound output opens once the first picture is up: nothing plays before it, and the
+    // device can take a while to answer.
+    if (!audio_tried_) {
+        audio_tried_ = true;
+        audio_ = open_audio(*host_.mixer);
+        if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
+    }
     return Step::drew;
 }
 
@@ -384,6 +390,12 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
         SDL_Quit();
         return 1;
     }
+    // Backgrounds rasterised for this window's size are kept for the next start.
+    RasterCache rasters(user_cache_dir());
+    if (!rasters.dir().empty()) set_raster_cache(&rasters);
+    struct Unset {
+        ~Unset() { set_raster_cache(nullptr); }
+    } unset;
     // The window comes back where it was, unless a forced display asks for a window of its
     // own shape; that one is not remembered either.
     rt::IniStore places(data_dir);

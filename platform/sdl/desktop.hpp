@@ -30,9 +30,9 @@ public:
     Host& host() { return host_; }
     SDL_Window* window() const { return window_; }
 
-    // Starts the app on `device`, and its sound when there is an output. Unless --display
-    // fixed it, the display is the window's size in pixels, and follows it from screen to
-    // screen (BaseDevice::follow_output).
+    // Starts the app on `device`; its sound follows the first picture, when there is an
+    // output. Unless --display fixed it, the display is the window's size in pixels, and
+    // follows it from screen to screen (BaseDevice::follow_output).
     void start(std::unique_ptr<BaseDevice> device, const Options& opt, const std::string& data_dir,
                const AppHooks& hooks);
 
@@ -70,7 +70,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     std::function<bool()> audio_pulled_;
     Host host_;
-    bool vsync_ = false, held_ = false, running_ = true, follow_ = true;
+    bool vsync_ = false, held_ = false, running_ = true, follow_ = true, audio_tried_ = false;
     double dt_ = 1.0 / 60, freq_ = 1, behind_ = 0;
     Uint64 last_ = 0;
     Rect windowed_;  // the last place seen outside full screen

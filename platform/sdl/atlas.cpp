@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/render.hpp"
+#include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/svg_raster.hpp"
 
 namespace platform {
@@ -41,7 +42,7 @@ Surface load_frame(const std::filesystem::path& svg, const std::string& override
             }
         }
     }
-    Surface s = rasterise_svg(svg, w, h, large);
+    Surface s = rasterise_svg_cached(svg, w, h, large);
     if (!s) std::fprintf(stderr, "stillpoint: cannot load %s: %s\n", svg.string().c_str(), IMG_GetError());
     return s;
 }

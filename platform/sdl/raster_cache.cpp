@@ -1,5 +1,7 @@
 #include "platform/sdl/raster_cache.hpp"
 
+#include "platform/sdl/svg_raster.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -221,5 +225,19 @@ std::filesystem::path user_cache_dir() {
 
 void set_raster_cache(RasterCache* cache) { g_cache = cache; }
 RasterCache* raster_cache() { return g_cache; }
+
+Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded) {
+    // Smaller rasters cost less to make than to read back.
+    constexpr long kCachePixels = 64 * 1024;
+    if (!g_cache || static_cast<long>(w) * h < kCachePixels) return rasterise_svg(file, w, h, banded);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return rasterise_svg(file, w, h, banded);
+    const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = file.stem().string();
+    if (Surface s = g_cache->load(name, art, w, h)) return s;
+    Surface s = rasterise_svg(file, w, h, banded);
+    if (s) g_cache->store(name, art, w, h, *s);
+    return s;
+}
 
 }  // namespace platform

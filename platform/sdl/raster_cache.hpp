@@ -68,4 +68,8 @@ std::filesystem::path user_cache_dir();
 void set_raster_cache(RasterCache* cache);
 RasterCache* raster_cache();
 
+// rasterise_svg (svg_raster.hpp), through the raster cache when one is set and the raster is
+// large enough to be worth keeping.
+Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded);
+
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/sdl/svg_raster.hpp"
 
-#include "platform/sdl/raster_cache.hpp"
-
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -21,9 +19,6 @@ namespace {
 
 constexpr int kBandPixels = 256 * 1024;  // art above this many pixels is cut into bands
 constexpr int kMaxBands = 8;
-// Rasters of at least this many pixels go through the raster cache; smaller ones cost less to
-// make than to read back.
-constexpr long kCachePixels = 64 * 1024;
 
 Surface from_text(const std::string& text, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
@@ -103,8 +98,13 @@ std::string band_text(const std::string& text, const Root& r, double scale, int 
     return text.substr(0, r.begin) + box + r.other + text.substr(r.end);
 }
 
-// The art at about w x h pixels, in bands when asked and worth it.
-Surface rasterise_text(const std::string& text, int w, int h, bool banded, int* bands_used) {
+}  // namespace
+
+Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool banded, int* bands_used) {
+    if (bands_used) *bands_used = 1;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Root root;
 #ifdef __EMSCRIPTEN__
     const int cores = 1;  // the browser build runs without threads
@@ -138,22 +138,6 @@ Surface rasterise_text(const std::string& text, int w, int h, bool banded, int* 
         SDL_BlitSurface(p.get(), &src, whole.get(), &dst);
     }
     return whole;
-}
-
-}  // namespace
-
-Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool banded, int* bands_used) {
-    if (bands_used) *bands_used = 1;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RasterCache* cache = raster_cache();
-    if (!cache || static_cast<long>(w) * h < kCachePixels) return rasterise_text(text, w, h, banded, bands_used);
-    const std::string name = file.stem().string();
-    if (Surface s = cache->load(name, text, w, h)) return s;
-    Surface s = rasterise_text(text, w, h, banded, bands_used);
-    if (s) cache->store(name, text, w, h, *s);
-    return s;
 }
 
 }  // namespace platform

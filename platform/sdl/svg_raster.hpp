@@ -12,7 +12,6 @@ namespace platform {
 // rasterised side by side: the rasteriser fills gradients a pixel at a time, and on one core
 // such art was most of the wait for the first frame. The bands give the pixels of one pass.
 // bands_used, when given, tells how many bands it took (1: one pass).
-// A large raster goes through the raster cache when one is set (raster_cache.hpp).
 Surface rasterise_svg(const std::filesystem::path& file, int w, int h, bool banded, int* bands_used = nullptr);
 
 }  // namespace platform

@@ -85,6 +85,15 @@ Surface RasterCache::load(std::string_view name, std::string_view art, int w, in
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return nullptr;
     const std::uint64_t art_hash = hash_bytes(art.data(), art.size());
     const std::filesystem::path file = entry(name, art_hash, w, h);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = held_.find(file); it != held_.end()) {
+            Surface s = std::move(it->second);
+            held_.erase(it);
+            return s;
+        }
+    }
+    if (dir_.empty()) return nullptr;
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return nullptr;
     Header hd{};
@@ -108,7 +117,21 @@ Surface RasterCache::load(std::string_view name, std::string_view art, int w, in
     if (!ok) return nullptr;
     std::error_code ec;
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+    keep_held(file, *s);
     return s;
+}
+
+void RasterCache::keep_held(const std::filesystem::path& file, const SDL_Surface& raster) {
+    std::lock_guard lock(mutex_);
+    if (!holding_) return;
+    if (Surface copy{SDL_DuplicateSurface(const_cast<SDL_Surface*>(&raster))}) held_[file] = std::move(copy);
+}
+
+void RasterCache::hold(bool on) {
+    std::map<std::filesystem::path, Surface> gone;
+    std::lock_guard lock(mutex_);
+    holding_ = on;
+    if (!on) gone.swap(held_);
 }
 
 void RasterCache::store(std::string_view name, std::string_view art, int w, int h, const SDL_Surface& raster) {
@@ -119,6 +142,8 @@ void RasterCache::store(std::string_view name, std::string_view art, int w, int 
     hd.art = hash_bytes(art.data(), art.size());
     const std::size_t row = static_cast<std::size_t>(raster.w) * 4;
     Job job{entry(name, hd.art, w, h), {}};
+    keep_held(job.file, raster);
+    if (dir_.empty()) return;
     job.bytes.resize(sizeof hd + row * static_cast<std::size_t>(raster.h));
     for (int y = 0; y < raster.h; ++y)
         std::memcpy(job.bytes.data() + sizeof hd + row * static_cast<std::size_t>(y),

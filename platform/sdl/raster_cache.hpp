@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ class RasterCache {
 public:
     static constexpr std::uintmax_t kDefaultMaxBytes = 192u << 20;
 
-    // Entries live in `dir` (made when first written); beyond max_bytes the least recently
-    // used go.
+    // Entries live in `dir` (made when first written; empty: none are kept on disk); beyond
+    // max_bytes the least recently used go.
     explicit RasterCache(std::filesystem::path dir, std::uintmax_t max_bytes = kDefaultMaxBytes);
     ~RasterCache();  // finishes the writes still queued
     RasterCache(const RasterCache&) = delete;
@@ -38,6 +39,10 @@ public:
     void store(std::string_view name, std::string_view art, int w, int h, const SDL_Surface& raster);
     // Waits until every stored raster is on disk (or has failed to get there).
     void flush();
+    // While holding, each raster loaded or stored is also kept in memory, and the next load of
+    // it is answered from there: art made ready on one thread for drawing on another. Ending
+    // the hold lets go of what is left.
+    void hold(bool on);
 
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -48,6 +53,7 @@ private:
     };
     std::filesystem::path entry(std::string_view name, std::uint64_t art_hash, int w, int h) const;
     void write(const Job& job);
+    void keep_held(const std::filesystem::path& file, const SDL_Surface& raster);
     void trim();
     void run();
 
@@ -56,7 +62,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
-    bool busy_ = false, stop_ = false;
+    bool busy_ = false, stop_ = false, holding_ = false;
+    std::map<std::filesystem::path, Surface> held_;
     std::thread worker_;
 };
 

@@ -130,6 +130,22 @@ TEST_F(RasterCacheTest, TheLeastRecentlyUsedEntriesGoWhenItOutgrowsItsLimit) {
     EXPECT_TRUE(c.load("c", art, 100, 100));
 }
 
+TEST_F(RasterCacheTest, AHeldRasterIsAnsweredFromMemoryOnceAndOnlyWhileHeld) {
+    Surface s = make_surface(30, 20, 5);
+    RasterCache c("");  // no folder: nothing reaches a disk
+    c.hold(true);
+    c.store("bg", art, 30, 20, *s);
+    Surface first = c.load("bg", art, 30, 20);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(same_pixels(*s, *first));
+    EXPECT_FALSE(c.load("bg", art, 30, 20)) << "taken, not copied again";
+    c.store("bg", art, 30, 20, *s);
+    c.hold(false);
+    EXPECT_FALSE(c.load("bg", art, 30, 20)) << "let go with the hold";
+    c.store("bg", art, 30, 20, *s);
+    EXPECT_FALSE(c.load("bg", art, 30, 20));
+}
+
 TEST_F(RasterCacheTest, AFolderThatCannotBeMadeKeepsNothingAndBreaksNothing) {
     std::ofstream(tmp.path() / "file") << "not a folder";
     RasterCache c(tmp.path() / "file" / "cache");

@@ -5,6 +5,9 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <ifaddrs.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -265,7 +268,7 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
     } else {
         // Making the renderer (a GL context) is most of the wait for the first picture, and
         // needs the main thread; meanwhile the app starts beside it, runs its first frame and
-        // has that frame's art rasterised. The renderer draws in the window's pixels.
+        // has that frame's art rasterised, for the window's pixels that the renderer will fill.
         int ow = 0, oh = 0;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
         SDL_GetWindowSizeInPixels(window_, &ow, &oh);
@@ -459,6 +462,12 @@ int SdlApp::ms_to_next_frame() const {
 }
 
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
+#ifdef __GLIBC__
+    // Blocks of 4 MiB and more (rasters of backgrounds) go back to the system when freed. glibc
+    // would raise this bound after the first such block is freed and keep later ones in its
+    // heaps, where the start-up's rasters, made on another thread, stayed after use.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "stillpoint: cannot start video: %s\n", SDL_GetError());
         return 1;
@@ -472,9 +481,10 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
         SDL_Quit();
         return 1;
     }
-    // Backgrounds rasterised for this window's size are kept for the next start.
+    // Backgrounds rasterised for this window's size are kept for the next start (in memory
+    // only, when there is no cache folder: for the first picture, SdlApp::start).
     RasterCache rasters(user_cache_dir());
-    if (!rasters.dir().empty()) set_raster_cache(&rasters);
+    set_raster_cache(&rasters);
     struct Unset {
         ~Unset() { set_raster_cache(nullptr); }
     } unset;

@@ -102,9 +102,10 @@ struct Frame {
 // Images whose drawn box has a clear margin, in image units (a bar keeps its height, a panel
 // its borders, so the margin is the same at any size): left, top, right, bottom.
 const std::map<std::string, Box> kClearMargin = {{"spr_quiz_bar", {0, 60, 0, 4}}};
-const std::set<std::string> kFraming = {"spr_700",        "spr_quiz_bar",   "spr_green_240", "spr_score",
-                                        "spr_350",        "spr_breath_panel", "spr_board",   "spr_msg_help",
-                                        "spr_msg_rate",   "spr_msg_update", "spr_btn_mm",    "spr_vol_back2"};
+const std::set<std::string> kFraming = {"spr_700",       "spr_quiz_bar", "spr_green_240", "spr_score",
+                                        "spr_350",       "spr_breath_panel", "spr_board", "spr_msg_help",
+                                        "spr_msg_rate",  "spr_msg_update", "spr_btn_mm",   "spr_vol_back2",
+                                        "spr_msg"};
 
 // Panels that hide what lies under them (the intro over the quiz, the board's guide over its table).
 const std::set<std::string> kOpaque = {"spr_breath_panel", "spr_board", "spr_msg_help"};

@@ -1,5 +1,8 @@
 #include "platform/script.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <sstream>
 #include <vector>
 
@@ -166,20 +169,58 @@ std::string state_line(Host& h) {
     return out;
 }
 
+namespace {
+// The screen box a sprite draw covers, as x1, y1, x2, y2; a turned sprite gives the box around it.
+std::vector<double> art_box(const rt::DrawCmd& c, const rt::Assets& assets) {
+    if (c.kind == rt::CmdKind::sprite_stretched) return {c.x, c.y, c.x + c.w, c.y + c.h};
+    if (c.kind == rt::CmdKind::sprite_part) return {c.x, c.y, c.x + c.sw * c.xscale, c.y + c.sh * c.yscale};
+    const rt::SpriteInfo& si = assets.sprite_info(c.sprite);
+    const double l = -si.xorig * c.xscale, t = -si.yorig * c.yscale;
+    const double r = l + si.width * c.xscale, b = t + si.height * c.yscale;
+    const double a = c.angle * std::numbers::pi / 180, ca = std::cos(a), sa = std::sin(a);
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+    for (const double px : {l, r})
+        for (const double py : {t, b}) {
+            // Angles turn counter-clockwise on a screen whose y grows downwards.
+            const double x = c.x + px * ca + py * sa, y = c.y - px * sa + py * ca;
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        }
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+}  // namespace
+
 std::string texts_line(Host& h) {
     const rt::DrawList& dl = h.world->draw().list();
     std::string out = "{";
     rt::Fields top(out);
     top.add("frame", static_cast<double>(h.world->frame_count()));
-    std::string arr = "[";
-    bool first = true;
-    for (const rt::DrawCmd& c : dl.cmds) {
+    std::string arr = "[", art = "[";
+    bool first = true, first_art = true;
+    for (std::size_t i = 0; i < dl.cmds.size(); ++i) {
+        const rt::DrawCmd& c = dl.cmds[i];
+        if (c.kind == rt::CmdKind::sprite || c.kind == rt::CmdKind::sprite_part ||
+            c.kind == rt::CmdKind::sprite_stretched) {
+            if (!first_art) art += ',';
+            first_art = false;
+            art += '{';
+            rt::Fields f(art, &h.world->assets());
+            f.add_sprite("sprite", c.sprite);
+            f.add("frame", static_cast<double>(c.frame));
+            f.add("seq", i);
+            f.add("box", art_box(c, h.world->assets()));
+            // Where in the image a part starts: a panel's or bar's pieces follow its (0, 0) piece.
+            if (c.kind == rt::CmdKind::sprite_part) f.add("src", std::vector<double>{c.sx, c.sy});
+            f.add("alpha", static_cast<double>(c.alpha));
+            art += '}';
+            continue;
+        }
         if (c.kind != rt::CmdKind::text) continue;
         if (!first) arr += ',';
         first = false;
         arr += '{';
         rt::Fields f(arr);
         f.add("text", dl.texts[c.text]);
+        f.add("seq", i);
         f.add("x", static_cast<double>(c.x));
         f.add("y", static_cast<double>(c.y));
         f.add("font", h.world->assets().font_info(c.font).name);
@@ -193,7 +234,9 @@ std::string texts_line(Host& h) {
         arr += '}';
     }
     arr += ']';
+    art += ']';
     top.add_raw("texts", arr);
+    top.add_raw("art", art);
     out += '}';
     return out;
 }

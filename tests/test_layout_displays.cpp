@@ -22,6 +22,8 @@ using scenario::Json;
 
 constexpr double kSlack = 0.5;     // shared edges and rounding are not overlaps
 constexpr double kCopyNear = 2.0;  // outlined text: copies of one string this close are one text
+constexpr double kArtSlack = 4.0;  // art: strokes, soft edges and rounded corners at the rim
+constexpr double kZoneSlack = 8.0; // a tap zone may graze art this deep: less than a fingertip tells
 
 struct Box {
     double x1, y1, x2, y2;
@@ -32,6 +34,7 @@ struct Box {
         return x1 >= o.x1 - kSlack && y1 >= o.y1 - kSlack && x2 <= o.x2 + kSlack && y2 <= o.y2 + kSlack;
     }
     bool holds(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    Box grown(double d) const { return {x1 - d, y1 - d, x2 + d, y2 + d}; }
 };
 
 std::string show(const Box& b) {
@@ -85,6 +88,54 @@ std::vector<Text> texts_of(const Json& line, std::size_t from) {
         }
         out.push_back({s, b, x1 + w / 2, y1 + h / 2});
     }
+    return out;
+}
+
+// The art that frames texts and controls: panels, bars, badges. Each sprite_part run of one
+// image that starts at its (0, 0) piece is one panel or bar; other draws are one box each.
+struct Frame {
+    std::string sprite;
+    Box box;
+};
+// Images whose drawn box has a clear margin, in image units (a bar keeps its height, a panel
+// its borders, so the margin is the same at any size): left, top, right, bottom.
+const std::map<std::string, Box> kClearMargin = {{"spr_quiz_bar", {0, 60, 0, 4}}};
+const std::set<std::string> kFraming = {"spr_700",        "spr_quiz_bar",   "spr_green_240", "spr_score",
+                                        "spr_350",        "spr_breath_panel", "spr_board",   "spr_msg_help",
+                                        "spr_msg_rate",   "spr_msg_update", "spr_btn_mm",    "spr_vol_back2"};
+
+const std::set<std::string> kOpaque = {"spr_breath_panel", "spr_board", "spr_msg_help"};
+
+std::vector<Frame> frames_of(const Json& line, double after_seq) {
+    std::vector<Frame> out;
+    bool open = false;  // the last frame is a run of parts still taking pieces
+    for (const Json& a : line["art"].a) {
+        const std::string& name = a["sprite"].str();
+        const Json& b = a["box"];
+        const Box box{b[0].num(), b[1].num(), b[2].num(), b[3].num()};
+        const bool part = a.has("src");
+        const bool first_piece = part && a["src"][0].num() == 0 && a["src"][1].num() == 0;
+        if (part && !first_piece && open && out.back().sprite == name) {
+            Box& u = out.back().box;
+            u = {std::min(u.x1, box.x1), std::min(u.y1, box.y1), std::max(u.x2, box.x2), std::max(u.y2, box.y2)};
+            continue;
+        }
+        open = false;
+        if (a["seq"].num() <= after_seq || !kFraming.count(name) || a["alpha"].num() <= 0.01) continue;
+        out.push_back({name, box});
+        open = part;
+    }
+    // A panel drawn over others hides those it covers.
+    for (std::size_t i = out.size(); i-- > 0;)
+        for (std::size_t j = i + 1; j < out.size(); ++j)
+            if (kOpaque.count(out[j].sprite) && out[i].box.inside(out[j].box)) {
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    for (Frame& f : out)
+        if (auto m = kClearMargin.find(f.sprite); m != kClearMargin.end())
+            f.box = {f.box.x1 + m->second.x1, f.box.y1 + m->second.y1, f.box.x2 - m->second.x2,
+                     f.box.y2 - m->second.y2};
     return out;
 }
 
@@ -148,8 +199,23 @@ public:
                                          g["view_y"].num() + g["view_h"].num() - g["h"].num() - s.above});
                 continue;
             }
-            const Json* inst = states.empty() ? nullptr : scenario::instance(*states.back(), s.object);
-            if (!inst || static_cast<int>((*inst)["touch"].size()) <= s.area) {
+            // The first instance whose area has its middle on the view: cars of a parade wait
+            // beyond its edge.
+            const Json* inst = nullptr;
+            if (!states.empty()) {
+                const Json& g = (*states.back())["global"];
+                const Box view{g["view_x"].num(), g["view_y"].num(), g["view_x"].num() + g["view_w"].num(),
+                               g["view_y"].num() + g["view_h"].num()};
+                for (const Json* i : scenario::instances(*states.back(), s.object)) {
+                    if (static_cast<int>((*i)["touch"].size()) <= s.area) continue;
+                    const Json& a = (*i)["touch"][static_cast<std::size_t>(s.area)];
+                    if (view.holds((a[0].num() + a[2].num()) / 2, (a[1].num() + a[3].num()) / 2)) {
+                        inst = i;
+                        break;
+                    }
+                }
+            }
+            if (!inst) {
                 error = "no touch area of " + s.object + " on the way (screen " +
                         (states.empty() ? std::string("?") : (*states.back())["screen"].str()) + ")";
                 return r;
@@ -194,6 +260,8 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
         if (from == 0 || from == a.size()) return {"the overlay text \"" + c.overlay_text + "\" is not drawn"};
     }
     const std::vector<Text> ts = texts_of(texts, from);
+    // An overlay's art is what is drawn after the last text beneath it.
+    const std::vector<Frame> fs = frames_of(texts, from == 0 ? -1 : texts["texts"][from - 1]["seq"].num());
     const std::vector<Control> cs = controls_of(state, c.overlay_controls);
     auto owner = [&](const Text& t) -> const Control* {
         for (const Control& k : cs)
@@ -202,8 +270,12 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
     };
     for (const Text& t : ts)
         if (!t.box.inside(visible)) out.push_back("text \"" + t.s + "\" " + show(t.box) + " outside " + show(visible));
+    // A control wholly beyond the view's sides cannot be touched and shows nothing (a car of a
+    // parade waiting to pass); one that the view cuts is a break.
+    auto off_view = [&](const Box& b) { return b.x1 >= visible.x2 || b.x2 <= visible.x1; };
     for (const Control& k : cs)
-        if (!k.box.inside(visible)) out.push_back("control " + k.object + " " + show(k.box) + " outside " + show(visible));
+        if (!k.box.inside(visible) && !off_view(k.box))
+            out.push_back("control " + k.object + " " + show(k.box) + " outside " + show(visible));
     for (std::size_t i = 0; i < ts.size(); ++i)
         for (std::size_t j = i + 1; j < ts.size(); ++j)
             if (ts[i].box.overlaps(ts[j].box))
@@ -215,6 +287,31 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
             if (&k != mine && (!mine || k.object != mine->object) && t.box.overlaps(k.box))
                 out.push_back("text \"" + t.s + "\" " + show(t.box) + " overlaps control " + k.object + " " +
                               show(k.box));
+    }
+    // Art: inside the view, nested or apart, and a text or control on one lies wholly on it.
+    const Box visible_art{visible.x1 - kArtSlack, visible.y1 - kArtSlack, visible.x2 + kArtSlack,
+                          visible.y2 + kArtSlack};
+    auto nested = [](const Box& a, const Box& b) {
+        return a.inside(b.grown(kArtSlack)) || b.inside(a.grown(kArtSlack));
+    };
+    for (const Frame& f : fs)
+        if (!f.box.inside(visible_art)) out.push_back("art " + f.sprite + " " + show(f.box) + " outside " + show(visible));
+    for (std::size_t i = 0; i < fs.size(); ++i)
+        for (std::size_t j = i + 1; j < fs.size(); ++j)
+            if (fs[i].box.overlaps(fs[j].box.grown(-kArtSlack)) && !nested(fs[i].box, fs[j].box))
+                out.push_back("art " + fs[i].sprite + " " + show(fs[i].box) + " and " + fs[j].sprite + " " +
+                              show(fs[j].box) + " overlap");
+    for (const Frame& f : fs) {
+        for (const Text& t : ts)
+            if (t.box.overlaps(f.box.grown(-kArtSlack)) && !t.box.inside(f.box.grown(kArtSlack)))
+                out.push_back("text \"" + t.s + "\" " + show(t.box) + " crosses the edge of " + f.sprite + " " +
+                              show(f.box));
+        // A tap zone may reach past the art it serves, but not onto art whose middle is elsewhere.
+        for (const Control& k : cs)
+            if (k.box.overlaps(f.box.grown(-kZoneSlack)) && !f.box.holds((k.box.x1 + k.box.x2) / 2, (k.box.y1 + k.box.y2) / 2) &&
+                !f.box.inside(k.box.grown(kArtSlack)))
+                out.push_back("control " + k.object + " " + show(k.box) + " crosses the edge of " + f.sprite + " " +
+                              show(f.box));
     }
     for (std::size_t i = 0; i < cs.size(); ++i)
         for (std::size_t j = i + 1; j < cs.size(); ++j)
@@ -240,7 +337,11 @@ std::vector<Case> cases() {
     };
     add("main_menu", {});
     add("chakra_menu", {tap_on("btn_open_chkra")});
-    add("chakra_session", {tap_on("btn_open_chkra"), settle, tap_on("btn_04green"), run("frames 120\n")});
+    const char* const chakras[] = {"btn_01red",  "btn_02orange", "btn_03yellow", "btn_04green",
+                                   "btn_05blue", "btn_06indigo", "btn_07purple"};
+    for (int k = 1; k <= 7; ++k)
+        add("chakra_session_" + std::to_string(k),
+            {tap_on("btn_open_chkra"), settle, tap_on(chakras[k - 1]), run("frames 120\n")});
     add("med_menu", {tap_on("btn_med_menu")});
     add("med_white_light", {tap_on("btn_med_menu"), settle, tap_on("btn_med_white_light"), run("frames 120\n")});
     add("med_candle", {tap_on("btn_med_menu"), settle, tap_on("btn_med_candle"), run("frames 120\n")});
@@ -256,9 +357,25 @@ std::vector<Case> cases() {
     add("score_board", {to_board});
     add("score_board_life", {to_board, settle, tap_on("life_tab")});
     add("intuition_intro", {to_board, settle, tap_on("continue"), run("frames 60\n")});
-    add("intuition_question", {to_board, settle, tap_on("continue"), run("frames 560\n")});
-    add("intuition_answered", {to_board, settle, tap_on("continue"), run("frames 560\n"), tap_on("intu_left"),
-                               run("frames 40\n")});
+    add("intuition_waiting", {to_board, settle, tap_on("continue"), run("frames 400\n")});
+    // Each quiz kind, stored as the kind answered last, asked (its items dealt and in place),
+    // answered through its first item, and with the Repeat label up.
+    struct Kind {
+        const char* name;
+        const char* item;
+    };
+    const Kind kinds[] = {{"car", "intu_left"}, {"gold", "int_bcase"}, {"card", "card_ans"}, {"thief", "thief_ans"},
+                          {"globe", "switch"},  {"colour", "color_ans"}, {"number", "num"}};
+    for (int k = 2; k <= 8; ++k) {
+        const Kind& kind = kinds[k - 2];
+        const std::string data = std::string(kGuideSeen) + "[quiz]\nquiz=" + std::to_string(k) + "\n";
+        const std::vector<Step> asked{to_board, settle, tap_on("continue"), run("frames 700\n")};
+        std::vector<Step> answered = asked;
+        answered.insert(answered.end(), {tap_on(kind.item), run("frames 40\n")});
+        add(std::string("quiz_") + kind.name, asked, data);
+        add(std::string("quiz_") + kind.name + "_answered", answered, data);
+    }
+    add("quiz_repeat_label", {to_board, settle, tap_on("continue"), run("frames 700\n"), tap_on("onoff")});
     add("score_board_guide", {to_board}, kGuideNew);
     c.back().overlay_text = ">0";
     for (int page = 2; page <= 6; ++page) {
@@ -282,6 +399,10 @@ std::vector<Case> cases() {
                  {}, {run(launch), settle}, {}, {}});
     c.push_back({"no_network", kNoPrompts, kGuideSeen, {"--offline"}, {run(launch), settle},
                  "No Internet!##Check and Restart", {"none"}});
+    // A minute on the menus loads an interstitial; the meditation menu's gate then gives notice.
+    add("ads_notice", {run("frames 3420\n"), tap_on("btn_med_menu")});
+    c.back().overlay_text = "Ads are Loading##Please Wait!";
+    c.back().overlay_controls = {"none"};
     return c;
 }
 

@@ -32,6 +32,16 @@ constexpr Column kColumns[] = {
 
 }  // namespace
 
+PanelRoom panel_room(const rt::World& w, double bar_half) {
+    constexpr double kBarRim = 4;
+    const GlobalState& g = state(w);
+    return {g.view_y + 64 + bar_half - kBarRim, g.view_y + g.view_h - g.h - 64 - 50};
+}
+
+Span fit_span(double y, double half, const PanelRoom& room) {
+    return {std::max(y - half, room.top), std::min(y + half, room.bottom)};
+}
+
 double menu_y(const rt::World& w, rt::ScreenId s, double canvas_y) {
     const Column* c = nullptr;
     for (const Column& k : kColumns)

@@ -31,7 +31,7 @@ constexpr double kDriveDelay = 10;
 void set_up_car(int_quiz& q) {
     q.put<intu_left>(q.x - 150, q.y + 32);
     q.put<intu_right>(q.x + 150, q.y + 32);
-    q.put<car>(q.x, q.y + 732);
+    q.put<car>(q.x, q.panel_y(732));
 }
 
 // The routes are the same for every world and never change.

@@ -10,7 +10,7 @@ void set_up_card(int_quiz& q) {
     q.put<card>(q.x, q.y + 32);
     // With Repeat the answer cards of the last question stay, already showing their faces.
     if (!q.world().exists<card_ans>())
-        for (int i = 0; i < 4; ++i) q.put<card_ans>(q.x - 256 + 170 * i, q.y + 544);
+        for (int i = 0; i < 4; ++i) q.put<card_ans>(q.x - 256 + 170 * i, q.panel_y(544));
 }
 
 // 20 steps of 0.05 narrow it to an edge; then it shows its face and 10 steps of 0.1 widen it.

@@ -21,8 +21,8 @@ void set_up_colour(int_quiz& q) {
     g.color = question_colour(static_cast<int>(q._num));
     q._ans_color = rt::c_grey;
     q.put<color_quiz>(q.x, q.y + 32);
-    for (int i = 0; i < 4; ++i) q.put<color_ans>(q.x - 256 + 170 * i, q.y + 464);
-    for (int j = 0; j < 3; ++j) q.put<color_ans>(q.x - 170 + 170 * j, q.y + 634);
+    for (int i = 0; i < 4; ++i) q.put<color_ans>(q.x - 256 + 170 * i, q.panel_y(464));
+    for (int j = 0; j < 3; ++j) q.put<color_ans>(q.x - 170 + 170 * j, q.panel_y(634));
 }
 
 rt::Colour question_colour(int n) {

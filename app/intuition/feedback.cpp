@@ -20,7 +20,7 @@ constexpr double kLabelFrames = 120;
 void tic::follow() {
     if (const int_quiz* q = quiz_ctl(world())) {
         x = world().screen_width() / 2;
-        y = q->y + 544;
+        y = q->panel_y(544);
     }
 }
 

@@ -9,7 +9,7 @@ void set_up_globe(int_quiz& q) {
     q.hide_answer(6);
     q.put<bulb>(q.x, q.y + 32);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 2; ++j) q.put<switch_>(q.x - 170 + 170 * i, q.y + 464 + 170 * j);
+        for (int j = 0; j < 2; ++j) q.put<switch_>(q.x - 170 + 170 * i, q.panel_y(464 + 170 * j));
 }
 
 void bulb::on_create() {

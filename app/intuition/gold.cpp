@@ -8,7 +8,7 @@ namespace app {
 void set_up_gold(int_quiz& q) {
     q.hide_answer(3);
     q.put<gold>(q.x, q.y + 64);
-    for (int i = 0; i < 3; ++i) q.put<int_bcase>(q.x - 210 + 210 * i, q.y + 564);
+    for (int i = 0; i < 3; ++i) q.put<int_bcase>(q.x - 210 + 210 * i, q.panel_y(564));
 }
 
 void gold::on_create() { sprite = spr("spr_gold"); }

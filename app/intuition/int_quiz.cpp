@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/intuition/intuition.hpp"
 #include "app/sessions/sessions.hpp"
 #include "runtime/world.hpp"
@@ -105,6 +107,25 @@ void int_quiz::on_cleanup() {
     }
 }
 
+namespace {
+// The badge's centre above y and the play panel's lower edge below it.
+constexpr double kBadgeAbove = 145, kPanelBottom = 544 + 592 / 2;
+}  // namespace
+
+// Half the screen above the inset less 320, as long as the view has room for the whole column.
+// Under a tall banner the column moves down until the badge clears the header, and the play
+// panel rises until it clears the bottom row; the gap between question bar and panel takes the rise.
+void int_quiz::place() {
+    const rt::World& w = world();
+    const GlobalState& g = state(w);
+    const double header_half = w.assets().sprite_info(spr("spr_green_240")).height / 2;
+    const double badge_half = w.assets().sprite_info(spr("spr_score")).height / 2;
+    const PanelRoom room = panel_room(w, header_half);
+    _ww = g.view_w - 64;
+    y = std::max(w.screen_height() / 2 - g.h / 2 - 320, room.top + kBadgeAbove + badge_half);
+    _lift = std::max(0.0, y + kPanelBottom - room.bottom);
+}
+
 void int_quiz::on_draw(rt::Draw& d) {
     const rt::SpriteId panel = spr("spr_700");
     const rt::SpriteId road = spr("spr_road");
@@ -117,8 +138,7 @@ void int_quiz::on_draw(rt::Draw& d) {
     const GlobalState& g = state(world());
     rt::World& w = world();
 
-    y = w.screen_height() / 2 - g.h / 2 - 320;
-    _ww = g.view_w - 64;
+    place();
 
     draw_sprite_3part_h(d, sprite, 0, x, y, _ww);
 
@@ -127,8 +147,8 @@ void int_quiz::on_draw(rt::Draw& d) {
     d.set_colour(_txt_color);
     d.text_ext(x, y, _txt, 50, 500);
 
-    draw_sprite_9part(d, panel, 0, x, y + 544, _ww, 592);
-    if (w.exists<car>()) d.sprite(road, 0, x, y + 544);
+    draw_sprite_9part(d, panel, 0, x, panel_y(544), _ww, 592);
+    if (w.exists<car>()) d.sprite(road, 0, x, panel_y(544));
 
     const double top = g.view_y;
     draw_sprite_3part_h(d, header, 0, x, top + 64, _ww);
@@ -148,7 +168,7 @@ void int_quiz::on_draw(rt::Draw& d) {
 
     if (_draw_txt) {
         draw_40(d);
-        draw_text_outline(d, x, y + 480, "To improve your intuition#clean your 3rd eye Chakra", {255, 0, 255},
+        draw_text_outline(d, x, panel_y(480), "To improve your intuition#clean your 3rd eye Chakra", {255, 0, 255},
                           rt::c_black, 1);
     }
 
@@ -202,9 +222,10 @@ void int_breath::on_draw(rt::Draw& d) {
     int_quiz* q = quiz_ctl(world());
     if (!q) return;
     x = q->x;
-    y = q->y + 320;
+    // The panel keeps its top; a risen play panel shortens it from below.
+    y = q->y + 320 - q->_lift / 2;
     if (!state(world()).pause) return;
-    draw_sprite_9part(d, sprite, 0, x, y, q->_ww, q->_hh);
+    draw_sprite_9part(d, sprite, 0, x, y, q->_ww, q->_hh - q->_lift);
     const double s = _breath_value;
     if (s > 0) d.sprite_stretched(breath, 0, x - s / 2, y - s / 2, s, s);
     draw_40(d);

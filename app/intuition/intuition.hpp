@@ -37,6 +37,8 @@ class int_quiz : public quiz_obj {
               (rt::Colour, _ans_color, (rt::c_grey)),  // the colour kind's hidden tile
               (bool, _draw_txt, true),  // the third-eye hint
               (double, _ww, 896), (double, _hh, 1040),  // the play panel's width and height
+              // How far the play panel and what stands on it rise on a view too short for them.
+              (double, _lift, 0),
               // The current question has taken its answer; later releases change nothing.
               (bool, _answered, false),
               // The answer is counted in memory but not yet in data.ini (the frames before the commit).
@@ -60,6 +62,8 @@ class int_quiz : public quiz_obj {
     T* put(double px, double py) {
         return world().template create<T>(px, py, depth - 1);
     }
+    // The height at `offset` below the controller in the play panel, which may have risen.
+    double panel_y(double offset) const { return y + offset - _lift; }
     // Hides the right answer in place 1..places (ans_box).
     void hide_answer(int places);
 
@@ -69,6 +73,8 @@ class int_quiz : public quiz_obj {
     void on_cleanup() override;
 
 private:
+    // The controller's height and the play panel's rise on the current view.
+    void place();
     void set_up(int kind);
     void commit();
 };
@@ -111,6 +117,8 @@ public:
     bool is_control() const override { return true; }
     void on_press() override;
     void on_release() override;
+    // None once the question has its answer: no touch does anything then.
+    void touch_areas(std::vector<rt::Rect>& out) const override;
 
 protected:
     // The chakra whose counters the answer raises.

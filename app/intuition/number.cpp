@@ -23,7 +23,7 @@ void set_up_number(int_quiz& q) {
     // With Repeat the boxes of the last question stay.
     if (!q.world().exists<num>())
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 2; ++j) q.put<num>(q.x - 256 + 170 * i, q.y + 464 + 170 * j);
+            for (int j = 0; j < 2; ++j) q.put<num>(q.x - 256 + 170 * i, q.panel_y(464 + 170 * j));
 }
 
 // --- hand_quiz

@@ -44,6 +44,11 @@ void quiz_item::on_release() {
     if (press && q && !q->_answered) commit();
 }
 
+void quiz_item::touch_areas(std::vector<rt::Rect>& out) const {
+    const int_quiz* q = quiz_ctl(world());
+    if (!q || !q->_answered) rt::Instance::touch_areas(out);
+}
+
 // The answer counts at once: every item locks, the try and any hit are counted for the
 // kind's chakra, the item reveals, and the controller commits a little later.
 void quiz_item::commit() {

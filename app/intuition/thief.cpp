@@ -24,7 +24,7 @@ constexpr double kPassAgain = 250;
 void set_up_thief(int_quiz& q) {
     refill(state(q.world()).list_num, 1, 5, q.world().random());
     q.put<thief>(q.x, q.y + 48);
-    for (int i = 0; i < 5; ++i) q.put<thief_ans>(q.x - 210 + 210 * i, q.y + 544);
+    for (int i = 0; i < 5; ++i) q.put<thief_ans>(q.x - 210 + 210 * i, q.panel_y(544));
 }
 
 // --- thief

@@ -4,6 +4,7 @@
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
 #include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
@@ -146,7 +147,9 @@ void msg_help::on_draw(rt::Draw& d) {
     const int page = std::clamp(page_of(_itxt), 1, 12);
     const Page& p = kPages[page - 1];
 
-    draw_sprite_9part(d, sprite, 0, X, Y, _ww, _hh);
+    // A short view cuts the outer panel to the room between title bar and bottom row.
+    const Span outer = fit_span(Y, _hh / 2, panel_room(world(), d.assets().sprite_info(bar).height / 2));
+    draw_sprite_9part(d, sprite, 0, X, outer.middle(), _ww, outer.height());
     draw_sprite_3part_h(d, bar, 0, X, g.view_y + 64, _ww);
     draw_30(d);
     d.set_colour(rt::c_navy);

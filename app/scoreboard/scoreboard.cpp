@@ -6,6 +6,7 @@
 
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
+#include "app/core/menu_layout.hpp"
 #include "app/core/screens.hpp"
 #include "app/core/settings_store.hpp"
 #include "runtime/world.hpp"
@@ -24,14 +25,22 @@ struct Bounds {
 // Row 0 is ALL, rows 1..7 the chakras: a guess among more choices has a lower expected rate.
 constexpr Bounds kBounds[8] = {{20, 40}, {50, 75}, {33, 60}, {25, 50}, {20, 40}, {16, 35}, {14, 32.5}, {12, 30}};
 
+constexpr double kBoardHalf = 520, kTitleHalf = 44;  // the panel; the title bar, spr_350
+
+PanelRoom board_room(const rt::World& w) { return panel_room(w, kTitleHalf); }
+
 // The board's centre: the view's middle above the bottom inset.
 double board_x(const rt::World& w) { return w.screen_width() / 2; }
 // Centred above the inset; where that leaves too little room, raised so that the board's panel
-// (half height 520) ends above CONTINUE's band with a small gap.
+// ends above CONTINUE's band.
 double board_y(const rt::World& w) {
     const GlobalState& g = state(w);
-    return std::fmin(w.screen_height() / 2 - g.h / 2, g.view_y + g.view_h - g.h - 64 - 50 - 520 - 8);
+    return std::fmin(w.screen_height() / 2 - g.h / 2, board_room(w).bottom - kBoardHalf);
 }
+// The board's panel; on a view too short for it, its top comes down to the title bar, and the
+// tabs with it.
+Span board_span(const rt::World& w) { return fit_span(board_y(w), kBoardHalf, board_room(w)); }
+double board_drop(const rt::World& w) { return board_span(w).top - (board_y(w) - kBoardHalf); }
 
 void zero_counters(GlobalState& g) {
     g.int_try = g.int_score = g.int_td_try = g.int_td_score = 0;
@@ -145,8 +154,9 @@ void int_recrd::draw_table(rt::Draw& d) {
                                         spr("spr_chk_07")};
     GlobalState& g = state(world());
     const double X = x, Y = y, vx = g.view_x, vw = g.view_w;
+    const Span panel = board_span(world());
 
-    draw_sprite_9part(d, sprite, 0, X, Y, _ww, _hh);
+    draw_sprite_9part(d, sprite, 0, X, panel.middle(), _ww, panel.height());
     draw_sprite_3part_h(d, bar, 0, X, g.view_y + 64, _ww);
     draw_30(d);
     d.set_colour(rt::c_navy);
@@ -200,13 +210,16 @@ void int_recrd::draw_table(rt::Draw& d) {
         const double ly = Y - 360 + 96 * i;
         d.line(vx + 128, ly, vx + vw - 128, ly, 2, c_grid, 1);
     }
-    for (double lx : {vx + 224, X, vx + vw - 224}) d.line(lx, Y - 424, lx, Y + 408, 2, c_grid, 1);
+    // The columns' rules start below the tabs, which come down on a short view.
+    const double rules_top = std::fmax(Y - 424, panel.top + 7 + 76);
+    for (double lx : {vx + 224, X, vx + vw - 224}) d.line(lx, rules_top, lx, Y + 408, 2, c_grid, 1);
 }
 
 void int_recrd::draw_overlay(rt::Draw& d) {
     const rt::SpriteId bar = spr("spr_350");
     const double X = x, Y = y;
-    draw_sprite_9part(d, sprite, 0, X, Y, _ww, _hh);
+    const Span panel = board_span(world());
+    draw_sprite_9part(d, sprite, 0, X, panel.middle(), _ww, panel.height());
     draw_sprite_9part(d, sprite, 0, X, Y, _ww - 256, 560);
     if (state(world())._reset) {
         set_font(d, "fnt_40_cent_goth_b");
@@ -303,7 +316,7 @@ void board_tab::on_create() {
 void board_tab::place() {
     const rt::World& w = world();
     const double by = board_y(w);
-    y = by - _hh / 2 + 20;
+    y = by - _hh / 2 + 20 + board_drop(w);
     x = w.screen_width() / 2 + (is_today() ? -_ww / 4 : _ww / 4);
 }
 

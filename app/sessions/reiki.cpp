@@ -90,6 +90,10 @@ void body_reiki::on_create() {
     GlobalState& g = state(world());
     rt::World& w = world();
     sprite = spr("spr_body_reiki");
+    // Under a tall banner the figure rises so that its caption, 670 below it, keeps clear of the
+    // frame's lower rim.
+    constexpr double kCaptionBelow = 670, kCaptionClear = 48;
+    y = std::min(y, g.view_y + g.view_h - g.h - kCaptionBelow - kCaptionClear);
     start_session_music(w, 1000);
     _reiki_point = 1;
     _max_points = w.screen() == rm_reiki_14_pt ? 14 : 24;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/sdl/parts.hpp"
 
@@ -45,8 +46,10 @@ void keep_between(i64 u, i64 du, i64 lo, i64 hi, i64& k0, i64& k1) {
 
 constexpr Uint32 kRB = 0x00FF00FFu;
 
-// a + (b - a) * w / 256 in both 8-bit lanes (bits 0-7 and 16-23) at once.
-inline Uint32 lerp_rb(Uint32 a, Uint32 b, Uint32 w) { return ((a * (256 - w) + b * w) >> 8) & kRB; }
+// (a * (256 - w) + b * w) / 256 in both 8-bit lanes (bits 0-7 and 16-23) at once, with one
+// multiply: a lane's b - a may be negative and borrow from the other, but the sum is exact and
+// each lane's result lies in [0, 65536), so the lanes come out whole.
+inline Uint32 lerp_rb(Uint32 a, Uint32 b, Uint32 w) { return (((a << 8) + (b - a) * w) >> 8) & kRB; }
 
 // x / 255 rounded down, for x below 65535, as SDL's own blending rounds.
 inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -60,10 +63,10 @@ struct Tint {
 // The destination pixel d under a source pixel (red and blue in rbv's lanes, alpha and green in
 // agv's), tinted. No branch: the blend's formulas give d itself for a clear source and the source
 // for an opaque one, and a tint of 255 changes nothing.
-template <SoftMode M>
+template <SoftMode M, bool Colour>
 inline __attribute__((always_inline)) Uint32 shade(Uint32 d, Uint32 rbv, Uint32 agv, const Tint& m) {
-    const Uint32 rb = (div255((rbv >> 16) * m.r) << 16) | div255((rbv & 255) * m.b);
-    const Uint32 g = div255((agv & 255) * m.g);
+    Uint32 rb = rbv, g = agv & 255;
+    if constexpr (Colour) rb = (div255((rb >> 16) * m.r) << 16) | div255((rb & 255) * m.b), g = div255(g * m.g);
     if constexpr (M == SoftMode::copy) return (d & 0xFF000000u) | rb | (g << 8);
     const Uint32 sa = div255((agv >> 16) * m.a);
     if constexpr (M == SoftMode::add) {
@@ -72,8 +75,9 @@ inline __attribute__((always_inline)) Uint32 shade(Uint32 d, Uint32 rbv, Uint32 
         const Uint32 dg = std::min<Uint32>(255, ((d >> 8) & 255) + div255(g * sa));
         return (d & 0xFF000000u) | sum | (dg << 8);
     }
-    const Uint32 kd = 255 - sa;
-    return (d & 0xFF000000u) | div255_rb(rb * sa + (d & kRB) * kd) | (div255(g * sa + ((d >> 8) & 255) * kd) << 8);
+    // s * sa + d * (255 - sa) as d * 255 + (s - d) * sa, exact in each lane as in lerp_rb.
+    const Uint32 drb = d & kRB, dg = (d >> 8) & 255;
+    return (d & 0xFF000000u) | div255_rb((drb << 8) - drb + (rb - drb) * sa) | (div255((dg << 8) - dg + (g - dg) * sa) << 8);
 }
 
 // Four texels weighed bilinearly, in both lanes of red-blue and of alpha-green.
@@ -87,27 +91,34 @@ inline __attribute__((always_inline)) void bilinear(Uint32 p00, Uint32 p10, Uint
 
 // Rows of pixels whose samples need no clamping, without a branch a pixel, so that the compiler
 // can run several pixels at once.
-template <SoftMode M>
+template <SoftMode M, bool Colour>
 inline __attribute__((always_inline)) void row4(Uint32* __restrict out, const Uint32* __restrict tex, int pw, int n,
                                                 int u, int v, int du, int dv, Tint m) {
     for (int k = 0; k < n; ++k) {
         const int uk = u + k * du, vk = v + k * dv;
         const int i = (vk >> 16) * pw + (uk >> 16);
+        // Each pair of neighbours in one load.
+        std::uint64_t top, bottom;
+        std::memcpy(&top, tex + i, sizeof top);
+        std::memcpy(&bottom, tex + i + pw, sizeof bottom);
         Uint32 rbv, agv;
-        bilinear(tex[i], tex[i + 1], tex[i + pw], tex[i + pw + 1], static_cast<Uint32>((uk >> 8) & 255),
+        bilinear(static_cast<Uint32>(top), static_cast<Uint32>(top >> 32), static_cast<Uint32>(bottom),
+                 static_cast<Uint32>(bottom >> 32), static_cast<Uint32>((uk >> 8) & 255),
                  static_cast<Uint32>((vk >> 8) & 255), rbv, agv);
-        out[k] = shade<M>(out[k], rbv, agv, m);
+        out[k] = shade<M, Colour>(out[k], rbv, agv, m);
     }
 }
 
 // One texel a pixel: the image laid one to one.
-template <SoftMode M>
+template <SoftMode M, bool Colour>
 inline __attribute__((always_inline)) void row1(Uint32* __restrict out, const Uint32* __restrict p, int n, Tint m) {
-    for (int k = 0; k < n; ++k) out[k] = shade<M>(out[k], p[k] & kRB, (p[k] >> 8) & kRB, m);
+    for (int k = 0; k < n; ++k) out[k] = shade<M, Colour>(out[k], p[k] & kRB, (p[k] >> 8) & kRB, m);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-// Chosen as the program loads: wider vectors where the CPU has them, the same results.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
+// Chosen as the program loads: wider vectors where the CPU has them, the same results. (Not
+// under the sanitizers, whose runtime is not up yet when the choice is made.)
 #define STILLPOINT_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define STILLPOINT_PIXEL_LOOP
@@ -115,23 +126,33 @@ inline __attribute__((always_inline)) void row1(Uint32* __restrict out, const Ui
 
 using Row4 = void (*)(Uint32*, const Uint32*, int, int, int, int, int, int, Tint);
 using Row1 = void (*)(Uint32*, const Uint32*, int, Tint);
-STILLPOINT_PIXEL_LOOP void row4_blend(Uint32* o, const Uint32* t, int pw, int n, int u, int v, int du, int dv, Tint m) {
-    row4<SoftMode::blend>(o, t, pw, n, u, v, du, dv, m);
-}
-STILLPOINT_PIXEL_LOOP void row4_add(Uint32* o, const Uint32* t, int pw, int n, int u, int v, int du, int dv, Tint m) {
-    row4<SoftMode::add>(o, t, pw, n, u, v, du, dv, m);
-}
-STILLPOINT_PIXEL_LOOP void row4_copy(Uint32* o, const Uint32* t, int pw, int n, int u, int v, int du, int dv, Tint m) {
-    row4<SoftMode::copy>(o, t, pw, n, u, v, du, dv, m);
-}
-STILLPOINT_PIXEL_LOOP void row1_blend(Uint32* o, const Uint32* p, int n, Tint m) { row1<SoftMode::blend>(o, p, n, m); }
-STILLPOINT_PIXEL_LOOP void row1_add(Uint32* o, const Uint32* p, int n, Tint m) { row1<SoftMode::add>(o, p, n, m); }
-STILLPOINT_PIXEL_LOOP void row1_copy(Uint32* o, const Uint32* p, int n, Tint m) { row1<SoftMode::copy>(o, p, n, m); }
+// The row functions of one mode, untinted and tinted.
+#define STILLPOINT_ROWS(name, mode)                                                                             \
+    STILLPOINT_PIXEL_LOOP void row4_##name(Uint32* o, const Uint32* t, int pw, int n, int u, int v, int du,     \
+                                           int dv, Tint m) {                                                   \
+        row4<mode, false>(o, t, pw, n, u, v, du, dv, m);                                                        \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row4_##name##_tinted(Uint32* o, const Uint32* t, int pw, int n, int u, int v,    \
+                                                    int du, int dv, Tint m) {                                   \
+        row4<mode, true>(o, t, pw, n, u, v, du, dv, m);                                                         \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row1_##name(Uint32* o, const Uint32* p, int n, Tint m) {                         \
+        row1<mode, false>(o, p, n, m);                                                                          \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row1_##name##_tinted(Uint32* o, const Uint32* p, int n, Tint m) {                \
+        row1<mode, true>(o, p, n, m);                                                                           \
+    }                                                                                                           \
+    constexpr Row4 kRow4_##name[2] = {row4_##name, row4_##name##_tinted};                                       \
+    constexpr Row1 kRow1_##name[2] = {row1_##name, row1_##name##_tinted};
+STILLPOINT_ROWS(blend, SoftMode::blend)
+STILLPOINT_ROWS(add, SoftMode::add)
+STILLPOINT_ROWS(copy, SoftMode::copy)
+#undef STILLPOINT_ROWS
 
 template <SoftMode M>
-constexpr Row4 kRow4 = M == SoftMode::add ? row4_add : M == SoftMode::copy ? row4_copy : row4_blend;
+constexpr const Row4* kRow4 = M == SoftMode::add ? kRow4_add : M == SoftMode::copy ? kRow4_copy : kRow4_blend;
 template <SoftMode M>
-constexpr Row1 kRow1 = M == SoftMode::add ? row1_add : M == SoftMode::copy ? row1_copy : row1_blend;
+constexpr const Row1* kRow1 = M == SoftMode::add ? kRow1_add : M == SoftMode::copy ? kRow1_copy : kRow1_blend;
 
 template <SoftMode M>
 void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad& q) {
@@ -153,6 +174,7 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
     const int sv1 = std::min(tex->h - 1, static_cast<int>(std::ceil(std::max(q.v0, q.v1))) - 1);
     if (su1 < su0 || sv1 < sv0) return;
     const Tint m{q.mod.r, q.mod.g, q.mod.b, q.mod.a};
+    const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
     const auto* tp = static_cast<const Uint8*>(tex->pixels);
     const int tpitch = tex->pitch;
     const std::ptrdiff_t pw = tpitch / 4;  // texels a row
@@ -189,7 +211,7 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
                 Uint32 rbv, agv;
                 bilinear(ra[xa], ra[xb], rb[xa], rb[xb], static_cast<Uint32>((uk >> 8) & 255),
                          static_cast<Uint32>((vk >> 8) & 255), rbv, agv);
-                out[c0 + k] = shade<M>(out[c0 + k], rbv, agv, m);
+                out[c0 + k] = colour ? shade<M, true>(out[c0 + k], rbv, agv, m) : shade<M, false>(out[c0 + k], rbv, agv, m);
             }
         };
         clamped(0, k0);
@@ -198,9 +220,9 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
             Uint32* o = out + c0 + k0;
             const int n = static_cast<int>(k1 - k0);
             if (u_dx == 65536 && v_dx == 0 && (uk & 0xFFFF) == 0 && (vk & 0xFFFF) == 0)
-                kRow1<M>(o, texel_row(static_cast<int>(vk >> 16)) + (uk >> 16), n, m);
+                kRow1<M>[colour](o, texel_row(static_cast<int>(vk >> 16)) + (uk >> 16), n, m);
             else
-                kRow4<M>(o, reinterpret_cast<const Uint32*>(tp), static_cast<int>(pw), n, static_cast<int>(uk),
+                kRow4<M>[colour](o, reinterpret_cast<const Uint32*>(tp), static_cast<int>(pw), n, static_cast<int>(uk),
                          static_cast<int>(vk), static_cast<int>(u_dx), static_cast<int>(v_dx), m);
         }
         clamped(k1, c1 - c0);

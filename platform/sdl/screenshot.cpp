@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,7 +53,6 @@ struct Offscreen {
 #if STILLPOINT_FAST_PNG
 // Rows a part of the picture holds: fixed, so that the file is the same whatever the threads.
 constexpr int kPartRows = 64;
-constexpr std::size_t kWindow = 32768;  // deflate's window: what each part may refer back to
 
 // A PNG chunk's framing around data that is written in between.
 struct ChunkHead {
@@ -81,8 +81,8 @@ bool put_chunk(std::FILE* f, const char* type, const unsigned char* data, std::s
 }
 
 // The surface (RGB888: one pixel a 32-bit word, its top byte unused) as an 8-bit RGB PNG: rows
-// unfiltered, deflated at zlib's fastest level in parts of rows on a few threads, each part
-// primed with the bytes before it, so that the parts make one stream.
+// unfiltered, deflated at zlib's fastest level in parts of rows on a few threads, the parts
+// joined into one stream. (Priming each part with the bytes before it gains under 1%.)
 bool write_png(const SDL_Surface* s, const std::string& file) {
     struct Part {
         std::vector<unsigned char> data;  // deflated, room for the checksum after
@@ -108,7 +108,16 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
             unsigned char* o = raw.data() + static_cast<std::size_t>(y) * row_bytes;
             *o++ = 0;  // no filter
             const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x, o += 3) {
+            int x = 0;
+            // Four pixels in three words: each pixel's R, G, B are the low three bytes, in memory
+            // order, of its byte-swapped word shifted down a byte.
+            for (; x + 4 <= s->w; x += 4, o += 12) {
+                const Uint32 a = SDL_Swap32(px[x]) >> 8, b = SDL_Swap32(px[x + 1]) >> 8;
+                const Uint32 c = SDL_Swap32(px[x + 2]) >> 8, d = SDL_Swap32(px[x + 3]) >> 8;
+                const Uint32 words[3] = {SDL_SwapLE32(a | b << 24), SDL_SwapLE32(b >> 8 | c << 16), SDL_SwapLE32(c >> 16 | d << 8)};
+                std::memcpy(o, words, sizeof words);
+            }
+            for (; x < s->w; ++x, o += 3) {
                 const Uint32 v = px[x];
                 o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8), o[2] = static_cast<unsigned char>(v);
             }
@@ -122,8 +131,6 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
         part.ok = false;
         z_stream z{};
         if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-        const std::size_t dict = std::min(at, kWindow);
-        if (dict) deflateSetDictionary(&z, raw.data() + at - dict, static_cast<uInt>(dict));
         part.data.resize(deflateBound(&z, static_cast<uLong>(n)) + 16);
         z.next_in = raw.data() + at;
         z.avail_in = static_cast<uInt>(n);

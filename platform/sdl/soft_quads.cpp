@@ -115,11 +115,11 @@ inline __attribute__((always_inline)) void row1(Uint32* __restrict out, const Ui
     for (int k = 0; k < n; ++k) out[k] = shade<M, Colour>(out[k], p[k] & kRB, (p[k] >> 8) & kRB, m);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_THREAD__) && \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
     !defined(__SANITIZE_ADDRESS__)
-// Chosen as the program loads: wider vectors where the CPU has them, the same results. (Not
-// under the sanitizers, whose runtime is not up yet when the choice is made.)
-#define STILLPOINT_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+// Chosen as the program loads: wider vectors where the CPU has them, the same results. (GCC's
+// only; not under the sanitizers, whose runtime is not up yet when the choice is made.)
+#define STILLPOINT_PIXEL_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define STILLPOINT_PIXEL_LOOP
 #endif

@@ -169,11 +169,13 @@ std::string state_line(Host& h) {
     return out;
 }
 
-namespace {
-// The screen box a sprite draw covers, as x1, y1, x2, y2; a turned sprite gives the box around it.
 std::vector<double> art_box(const rt::DrawCmd& c, const rt::Assets& assets) {
-    if (c.kind == rt::CmdKind::sprite_stretched) return {c.x, c.y, c.x + c.w, c.y + c.h};
-    if (c.kind == rt::CmdKind::sprite_part) return {c.x, c.y, c.x + c.sw * c.xscale, c.y + c.sh * c.yscale};
+    // A mirrored draw (negative size or scale) covers the same box from the other side.
+    auto box = [](double x1, double y1, double x2, double y2) {
+        return std::vector<double>{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    };
+    if (c.kind == rt::CmdKind::sprite_stretched) return box(c.x, c.y, c.x + c.w, c.y + c.h);
+    if (c.kind == rt::CmdKind::sprite_part) return box(c.x, c.y, c.x + c.sw * c.xscale, c.y + c.sh * c.yscale);
     const rt::SpriteInfo& si = assets.sprite_info(c.sprite);
     const double l = -si.xorig * c.xscale, t = -si.yorig * c.yscale;
     const double r = l + si.width * c.xscale, b = t + si.height * c.yscale;
@@ -185,9 +187,8 @@ std::vector<double> art_box(const rt::DrawCmd& c, const rt::Assets& assets) {
             const double x = c.x + px * ca + py * sa, y = c.y - px * sa + py * ca;
             x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
         }
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    return box(x1, y1, x2, y2);
 }
-}  // namespace
 
 std::string texts_line(Host& h) {
     const rt::DrawList& dl = h.world->draw().list();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/app_host.hpp"
 
@@ -29,7 +30,9 @@ std::string shown_line(std::string_view line);
 
 // frame, screen, global state, instances, sounds, device, ads.
 std::string state_line(Host& h);
-// Every text drawn in the last frame.
+// Every text drawn in the last frame, and the box of every sprite draw ("art").
 std::string texts_line(Host& h);
+// The screen box a sprite draw covers, as x1, y1, x2, y2; a turned sprite gives the box around it.
+std::vector<double> art_box(const rt::DrawCmd& c, const rt::Assets& assets);
 
 }  // namespace platform

@@ -367,22 +367,48 @@ void spit(const fs::path& p, const std::vector<unsigned char>& b) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// A generated bell whose last Ogg page claims `granule` samples (its checksum redone).
-void ogg_claiming(const fs::path& p, std::uint64_t granule) {
-    auto b = slurp(fs::path(STILLPOINT_GEN_SOUND_DIR) / "snd_bell_01.ogg");
-    std::size_t last = 0;
+// The offsets of a generated Ogg file's pages.
+std::vector<std::size_t> ogg_pages(const std::vector<unsigned char>& b) {
+    std::vector<std::size_t> at;
     for (std::size_t i = 0; i + 27 <= b.size(); ++i)
-        if (std::equal(b.begin() + i, b.begin() + i + 4, "OggS")) last = i;
-    for (int k = 0; k < 8; ++k) b[last + 6 + k] = static_cast<unsigned char>(granule >> (8 * k));
-    std::size_t len = 27 + b[last + 26];
-    for (int k = 0; k < b[last + 26]; ++k) len += b[last + 27 + k];
-    std::fill(b.begin() + last + 22, b.begin() + last + 26, 0);
+        if (std::equal(b.begin() + i, b.begin() + i + 4, "OggS")) at.push_back(i);
+    return at;
+}
+
+void redo_checksum(std::vector<unsigned char>& b, std::size_t page) {
+    std::size_t len = 27 + b[page + 26];
+    for (int k = 0; k < b[page + 26]; ++k) len += b[page + 27 + k];
+    std::fill(b.begin() + page + 22, b.begin() + page + 26, 0);
     std::uint32_t crc = 0;
-    for (std::size_t i = last; i < last + len; ++i) {
+    for (std::size_t i = page; i < page + len; ++i) {
         crc ^= static_cast<std::uint32_t>(b[i]) << 24;
         for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
-    for (int k = 0; k < 4; ++k) b[last + 22 + k] = static_cast<unsigned char>(crc >> (8 * k));
+    for (int k = 0; k < 4; ++k) b[page + 22 + k] = static_cast<unsigned char>(crc >> (8 * k));
+}
+
+std::vector<unsigned char> generated_bell(const char* name) {
+    return slurp(fs::path(STILLPOINT_GEN_SOUND_DIR) / name);
+}
+
+// A generated bell whose last Ogg page claims `granule` samples.
+void ogg_claiming(const fs::path& p, std::uint64_t granule) {
+    auto b = generated_bell("snd_bell_01.ogg");
+    const std::size_t last = ogg_pages(b).back();
+    for (int k = 0; k < 8; ++k) b[last + 6 + k] = static_cast<unsigned char>(granule >> (8 * k));
+    redo_checksum(b, last);
+    spit(p, b);
+}
+
+// Two bells chained, the second under a serial number of its own.
+void ogg_chained(const fs::path& p) {
+    auto b = generated_bell("snd_bell_01.ogg");
+    auto second = generated_bell("snd_bell_02.ogg");
+    for (std::size_t page : ogg_pages(second)) {
+        second[page + 14] ^= 0x5A;
+        redo_checksum(second, page);
+    }
+    b.insert(b.end(), second.begin(), second.end());
     spit(p, b);
 }
 
@@ -416,6 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"ogg_claiming_days", "h.ogg", "longer than 30 minutes",
                     [](const fs::path& p) { ogg_claiming(p, std::uint64_t{1} << 40); }},
+        // The library leaks on some damaged chains, and the app's sounds are single streams.
+        HostileCase{"ogg_chained", "h.ogg", "more than one stream", ogg_chained},
+        HostileCase{"ogg_named_wav", "h.wav", "an Ogg stream in a file not named .ogg",
+                    [](const fs::path& p) { spit(p, generated_bell("snd_bell_01.ogg")); }},
         HostileCase{"ogg_magic_then_garbage", "h.ogg", "not an OGG Vorbis file",
                     [](const fs::path& p) {
                         std::vector<unsigned char> b(2500, 0xA5);

@@ -1,7 +1,9 @@
 // Every screen, overlay and prompt on seven displays, reached through the script driver and
 // checked from its `state` and `texts` lines: texts and controls inside the part of the view
 // above the inset, no text over another text or a foreign control, no two touch areas sharing
-// ground. Set STILLPOINT_LAYOUT_SHOTS to a folder to get a screenshot of every case.
+// ground, and the panels, bars and badges that frame them inside the view, nested or apart,
+// with no text or tap zone across their edges. Set STILLPOINT_LAYOUT_SHOTS to a folder to get a
+// screenshot of every case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ using scenario::Json;
 constexpr double kSlack = 0.5;     // shared edges and rounding are not overlaps
 constexpr double kCopyNear = 2.0;  // outlined text: copies of one string this close are one text
 constexpr double kArtSlack = 4.0;  // art: strokes, soft edges and rounded corners at the rim
-constexpr double kZoneSlack = 8.0; // a tap zone may graze art this deep: less than a fingertip tells
+constexpr double kZoneSlack = 8.0;  // a tap zone may graze art this deep: less than a fingertip tells
 
 struct Box {
     double x1, y1, x2, y2;
@@ -100,10 +102,12 @@ struct Frame {
 // Images whose drawn box has a clear margin, in image units (a bar keeps its height, a panel
 // its borders, so the margin is the same at any size): left, top, right, bottom.
 const std::map<std::string, Box> kClearMargin = {{"spr_quiz_bar", {0, 60, 0, 4}}};
-const std::set<std::string> kFraming = {"spr_700",        "spr_quiz_bar",   "spr_green_240", "spr_score",
-                                        "spr_350",        "spr_breath_panel", "spr_board",   "spr_msg_help",
-                                        "spr_msg_rate",   "spr_msg_update", "spr_btn_mm",    "spr_vol_back2"};
+const std::set<std::string> kFraming = {"spr_700",       "spr_quiz_bar", "spr_green_240", "spr_score",
+                                        "spr_350",       "spr_breath_panel", "spr_board", "spr_msg_help",
+                                        "spr_msg_rate",  "spr_msg_update", "spr_btn_mm",   "spr_vol_back2",
+                                        "spr_msg"};
 
+// Panels that hide what lies under them (the intro over the quiz, the board's guide over its table).
 const std::set<std::string> kOpaque = {"spr_breath_panel", "spr_board", "spr_msg_help"};
 
 std::vector<Frame> frames_of(const Json& line, double after_seq) {
@@ -295,7 +299,8 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
         return a.inside(b.grown(kArtSlack)) || b.inside(a.grown(kArtSlack));
     };
     for (const Frame& f : fs)
-        if (!f.box.inside(visible_art)) out.push_back("art " + f.sprite + " " + show(f.box) + " outside " + show(visible));
+        if (!f.box.inside(visible_art))
+            out.push_back("art " + f.sprite + " " + show(f.box) + " outside " + show(visible));
     for (std::size_t i = 0; i < fs.size(); ++i)
         for (std::size_t j = i + 1; j < fs.size(); ++j)
             if (fs[i].box.overlaps(fs[j].box.grown(-kArtSlack)) && !nested(fs[i].box, fs[j].box))
@@ -308,7 +313,8 @@ std::vector<std::string> breaks(const Case& c, const Json& state, const Json& te
                               show(f.box));
         // A tap zone may reach past the art it serves, but not onto art whose middle is elsewhere.
         for (const Control& k : cs)
-            if (k.box.overlaps(f.box.grown(-kZoneSlack)) && !f.box.holds((k.box.x1 + k.box.x2) / 2, (k.box.y1 + k.box.y2) / 2) &&
+            if (k.box.overlaps(f.box.grown(-kZoneSlack)) &&
+                !f.box.holds((k.box.x1 + k.box.x2) / 2, (k.box.y1 + k.box.y2) / 2) &&
                 !f.box.inside(k.box.grown(kArtSlack)))
                 out.push_back("control " + k.object + " " + show(k.box) + " crosses the edge of " + f.sprite + " " +
                               show(f.box));
@@ -358,8 +364,8 @@ std::vector<Case> cases() {
     add("score_board_life", {to_board, settle, tap_on("life_tab")});
     add("intuition_intro", {to_board, settle, tap_on("continue"), run("frames 60\n")});
     add("intuition_waiting", {to_board, settle, tap_on("continue"), run("frames 400\n")});
-    // Each quiz kind, stored as the kind answered last, asked (its items dealt and in place),
-    // answered through its first item, and with the Repeat label up.
+    // Each quiz kind, stored as the kind answered last, asked (its items dealt and in place) and
+    // answered through its first item on the view; and the Repeat label up.
     struct Kind {
         const char* name;
         const char* item;

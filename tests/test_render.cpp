@@ -17,6 +17,7 @@
 #include "platform/render.hpp"
 #include "platform/sdl/fonts.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/renderer.hpp"
 #include "platform/sdl/svg_raster.hpp"
 #include "support/app_world.hpp"
 #include "support/scenario.hpp"
@@ -211,6 +212,56 @@ TEST_F(RenderTest, PiecesOfAPanelMeetWithoutASeam) {
     }
 }
 
+// Art held for a bar and a panel drawn much wider than their art, on a 1080 x 1920 display.
+TEST_F(RenderTest, StretchedPiecesAreRasterisedNoLargerThanDrawn) {
+    // A bar with a border all round, and a panel whose middle is one flat colour.
+    write("spr_rt_bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="280">)"
+                            R"(<rect x="3" y="60" width="194" height="216" rx="18" fill="#4a2f8f" stroke="#b9a2ff" stroke-width="4"/></svg>)");
+    write("spr_rt_panel.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200">)"
+                              R"(<rect x="1" y="1" width="198" height="198" rx="18" fill="#0b1130"/></svg>)");
+    assets.load_sprites(dir);
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    ASSERT_NE(sdl, nullptr);
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    struct Case {
+        const char* sprite;
+        bool panel;
+        double w, h;       // drawn, view units
+        double max_share;  // of the drawn pixels held, at most
+    };
+    // The bar's middle changes only at its ends, the panel's not at all.
+    const Case cases[] = {{"spr_rt_bar", false, 896, 280, 1.2}, {"spr_rt_bar", false, 300, 280, 1.2},
+                          {"spr_rt_panel", true, 896, 1040, 0.05}, {"spr_rt_panel", true, 400, 1200, 0.05}};
+    for (const Case& c : cases) {
+        {
+            platform::Renderer r(sdl, assets, out.get());
+            rt::Draw d;
+            d.set_assets(&assets);
+            const rt::SpriteId id = assets.sprite(c.sprite);
+            const double W = c.panel ? 200 : 200, H = c.panel ? 200 : 280, sx = (c.w - 40) / (W - 40);
+            if (c.panel) {
+                const double sy = (c.h - 40) / (H - 40);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) {
+                        const double pl[3] = {0, 20, W - 20}, pw[3] = {20, W - 40, 20}, px[3] = {40, 60, 40 + c.w - 20};
+                        const double pt[3] = {0, 20, H - 20}, ph[3] = {20, H - 40, 20}, py[3] = {40, 60, 40 + c.h - 20};
+                        d.sprite_part_ext(id, 0, pl[i], pt[j], pw[i], ph[j], px[i], py[j], i == 1 ? sx : 1, j == 1 ? sy : 1,
+                                          rt::c_white, 1);
+                    }
+            } else {
+                d.sprite_part_ext(id, 0, 0, 0, 20, H, 40, 40, 1, 1, rt::c_white, 1);
+                d.sprite_part_ext(id, 0, 20, 0, W - 40, H, 60, 40, sx, 1, rt::c_white, 1);
+                d.sprite_part_ext(id, 0, W - 20, 0, 20, H, 40 + c.w - 20, 40, 1, 1, rt::c_white, 1);
+            }
+            r.frame(d.list(), fv, 1080, 1920);
+            const double drawn = c.w * c.h * 1.125 * 1.125 * 4;
+            EXPECT_LE(static_cast<double>(r.sheet_bytes()), c.max_share * drawn) << c.sprite << " drawn " << c.w << " x " << c.h;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");
@@ -376,6 +427,46 @@ TEST_F(RenderTest, ScreenshotCommandShowsTheDisplayWithItsBanner) {
 }  // namespace
 
 namespace {
+
+// A part rasterised at a different scale on each axis, through the reduced axis, a row at a time.
+struct Region {
+    int w = 0;
+    std::vector<std::vector<Uint32>> rows;
+};
+Region region(const std::filesystem::path& file, double x0, double y0, double x1, double y1, int w, int h) {
+    Region r;
+    r.w = w;
+    EXPECT_TRUE(platform::rasterise_svg_region(file, x0, y0, x1, y1, w, h, 1, [&](const Uint32* p) { r.rows.emplace_back(p, p + w + 2); }));
+    return r;
+}
+
+TEST(SvgRaster, ARegionStretchedUnevenlyKeepsItsEdgesAndStrokes) {
+    support::TempDir tmp{"stillpoint-region"};
+    const auto file = tmp.path() / "bar.svg";
+    // Opaque everywhere, with a 4-unit line across it from y = 10.
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40">)"
+                           R"(<rect width="100" height="40" fill="#102030"/><rect y="10" width="100" height="4" fill="#ffffff"/></svg>)";
+    struct Case {
+        double sx, sy;  // pixels a unit
+    };
+    for (const Case c : {Case{1.125, 1.125}, Case{6.364, 1.125}, Case{1.125, 5.657}, Case{3.182, 1.59}, Case{9, 0.7}}) {
+        const int w = static_cast<int>(std::lround(60 * c.sx)), h = static_cast<int>(std::lround(40 * c.sy));
+        const Region r = region(file, 20, 0, 80, 40, w, h);
+        ASSERT_EQ(static_cast<int>(r.rows.size()), h + 2) << c.sx << " x " << c.sy;
+        // Inside the region every pixel is opaque: its edges fall on whole pixels.
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x)
+                ASSERT_EQ(r.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] >> 24, 255u)
+                    << c.sx << " x " << c.sy << " at " << x << ", " << y;
+        // The line is as thick as the vertical scale makes it, however wide it is stretched.
+        double white = 0;
+        for (int y = 1; y <= h; ++y) white += ((r.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(w / 2)] >> 8) & 255) - 0x20;
+        EXPECT_NEAR(white / (255 - 0x20), 4 * c.sy, 0.3) << c.sx << " x " << c.sy;
+    }
+    // Above the art there is nothing.
+    const Region top = region(file, 20, 0, 80, 40, 380, 45);
+    EXPECT_EQ(top.rows.front()[100] >> 24, 0u);
+}
 
 TEST(SvgRaster, ABackgroundInBandsHasThePixelsOfOnePass) {
     const auto file = std::filesystem::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg";

@@ -1,11 +1,14 @@
-// The script driver's error lines, alone and through the binary, and the strict JSON reading
-// of the scenario tests.
+// The script driver's error lines, alone and through the binary, the boxes its `texts` line
+// gives for sprite draws, and the strict JSON reading of the scenario tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/script.hpp"
 #include "support/scenario.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -32,6 +35,34 @@ TEST(ScriptDriver, AFailedScreenshotExitsTwoLikeAnyScriptError) {
     auto r = app.run("frames 1\nscreenshot " + (app.data_dir() / "no" / "such" / "folder" / "x.png").string() + "\nstate\n");
     EXPECT_EQ(r.exit_code, 2) << r.err;
     EXPECT_TRUE(r.states().empty());
+}
+
+// A 120 x 60 sprite whose origin is 20 in from its left and 10 down: only a box that honours
+// the origin, the scale's sign and the turn's direction lands right.
+TEST(ScriptArt, BoxesCoverEachKindOfSpriteDrawAsDrawn) {
+    support::TempDir dir{"stillpoint-art"};
+    std::ofstream(dir.path() / "spr_art_box.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" data-origin="20 10">)"
+        << R"(<rect width="120" height="60" fill="#ffffff"/></svg>)";
+    rt::Assets assets;
+    assets.load_sprites(dir.path());
+    const rt::SpriteId s = assets.sprite("spr_art_box");
+    rt::Draw d;
+    d.set_assets(&assets);
+    d.sprite(s, 0, 100, 200);
+    d.sprite_ext(s, 0, 100, 200, 2, -1, 0, rt::c_white, 1);  // flipped upwards about the origin
+    d.sprite_ext(s, 0, 100, 200, 1, 1, 90, rt::c_white, 1);  // a quarter turn counter-clockwise
+    d.sprite_part_ext(s, 0, 20, 0, 40, 60, 10, 20, 3, 1, rt::c_white, 1);
+    d.sprite_stretched(s, 0, 50, 60, -40, 30);
+    const std::vector<std::vector<double>> want = {
+        {80, 190, 200, 250}, {60, 150, 300, 210}, {90, 100, 150, 220}, {10, 20, 130, 80}, {10, 60, 50, 90}};
+    const auto& cmds = d.list().cmds;
+    ASSERT_EQ(cmds.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::vector<double> got = platform::art_box(cmds[i], assets);
+        ASSERT_EQ(got.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[i][k], 1e-4) << "draw " << i << " edge " << k;
+    }
 }
 
 TEST(ScenarioJson, ReadsStrictly) {

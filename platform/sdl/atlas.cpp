@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/render.hpp"
 #include "platform/sdl/svg_raster.hpp"
 
@@ -27,17 +31,37 @@ constexpr double kLevelSlack = 1.03;
 
 double level_scale(int level) { return std::pow(kLevelScale, level); }
 
+// The level whose raster is sharp enough for drawing at `scale` times the size.
+int level_for(double scale) {
+    int level = 0;
+    while (level < kMaxLevel && level_scale(level) * kLevelSlack < scale) ++level;
+    return level;
+}
+
+// Parts, mostly stretched over a size of their own, go in finer steps: eighth octaves, up to 8x.
+constexpr int kPieceSteps = 8, kMaxPieceLevel = 3 * kPieceSteps;
+double piece_scale(int level) { return std::exp2(static_cast<double>(level) / kPieceSteps); }
+int piece_level_for(double scale) {
+    int level = 0;
+    while (level < kMaxPieceLevel && piece_scale(level) * kLevelSlack < scale) ++level;
+    return level;
+}
+
+// The data folder's PNG in place of the SVG, when there is one.
+std::filesystem::path override_of(const std::filesystem::path& svg, const std::string& override_dir) {
+    std::error_code ec;
+    if (override_dir.empty()) return {};
+    auto png = std::filesystem::path(override_dir) / (svg.stem().string() + ".png");
+    return std::filesystem::is_regular_file(png, ec) ? png : std::filesystem::path();
+}
+
 // One sub-image at w x h pixels: the data folder's PNG when there is one, else the SVG.
 Surface load_frame(const std::filesystem::path& svg, const std::string& override_dir, int w, int h, bool large) {
-    std::error_code ec;
-    if (!override_dir.empty()) {
-        auto png = std::filesystem::path(override_dir) / (svg.stem().string() + ".png");
-        if (std::filesystem::is_regular_file(png, ec)) {
-            if (SDL_Surface* raw = IMG_Load(png.string().c_str())) {
-                Surface s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
-                SDL_FreeSurface(raw);
-                return s;
-            }
+    if (auto png = override_of(svg, override_dir); !png.empty()) {
+        if (SDL_Surface* raw = IMG_Load(png.string().c_str())) {
+            Surface s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+            SDL_FreeSurface(raw);
+            return s;
         }
     }
     Surface s = rasterise_svg(svg, w, h, large);
@@ -51,8 +75,24 @@ SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
 }
 
+namespace {
+
+// Pixels freed go back to the system. By default glibc raises its threshold for mapping a block
+// of its own each time such a block is freed, and the next rasters, textures included (a
+// software GL keeps them in the heap), then come from a heap that keeps what is freed.
+void return_freed_memory() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    (void)fixed;
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels)
     : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels) {
+    return_freed_memory();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) {
         max_tex_w_ = info.max_texture_width;
@@ -69,6 +109,7 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
     // has moved far enough to show.
     if (sheet_ppu_ <= 0 || ppu_ > sheet_ppu_ * kRerasterRatio || ppu_ * kRerasterRatio < sheet_ppu_) {
         sheets_.clear();
+        pieces_.clear();
         sheet_ppu_ = ppu_;
     }
     // A sheet whose sprite is no longer the art it was made from (the registry was replaced)
@@ -78,25 +119,39 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
         if (!a.tex) continue;
         const auto id = static_cast<rt::SpriteId>(i);
         if (i >= assets_.sprite_count() || assets_.sprite_info(id).frames.empty() ||
-            assets_.sprite_info(id).frames.front() != a.art)
+            assets_.sprite_info(id).frames.front() != a.art) {
             a = Sheet{};
+            if (i < pieces_.size()) pieces_[i] = Pieces{};
+        }
     }
 }
 
 void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep) {
+    const std::size_t held = sheets();
     for (Sheet& s : sheets_)
         if (s.tex && s.used != keep && s.used + frames < now) s = Sheet{};
+    for (Pieces& p : pieces_)
+        std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
+    if (sheets() < held) return_freed_memory();
 }
 
 std::size_t SpriteAtlases::bytes() const {
     std::size_t n = 0;
     for (const Sheet& s : sheets_)
         if (s.tex) n += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+    for (const Pieces& p : pieces_)
+        for (const Piece& k : p.list) n += static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
     return n;
 }
 
 std::size_t SpriteAtlases::sheets() const {
-    return static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return s.tex != nullptr; }));
+    std::size_t n = static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return s.tex != nullptr; }));
+    for (const Pieces& p : pieces_) n += p.list.size();
+    return n;
+}
+
+double SpriteAtlases::raster_limit() const {
+    return std::min<double>(kMaxCell, std::max(out_w_, out_h_) > 0 ? std::max(out_w_, out_h_) : kMaxCell);
 }
 
 SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
@@ -106,7 +161,7 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     double scale = sheet_ppu_ * level_scale(level);
     double w = std::max(1.0, si.width * scale), h = std::max(1.0, si.height * scale);
     // Never finer than the output itself, nor than one texture allows.
-    const double limit = std::min<double>(kMaxCell, std::max(out_w_, out_h_) > 0 ? std::max(out_w_, out_h_) : kMaxCell);
+    const double limit = raster_limit();
     double fit = std::min(1.0, limit / std::max(w, h));
     const int n = static_cast<int>(si.frames.size());
     int rows = 1;
@@ -184,8 +239,7 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double wei
     if (si.frames.empty()) return none;
     if (sheets_.size() <= static_cast<std::size_t>(s)) sheets_.resize(static_cast<std::size_t>(s) + 1);
     Sheet& a = sheets_[static_cast<std::size_t>(s)];
-    int level = 0;
-    while (level < kMaxLevel && level_scale(level) * kLevelSlack < scale) ++level;
+    const int level = level_for(scale);
     if (!a.tex || a.level < level) a = build(s, std::max(level, a.tex ? a.level : 0));
     if (!a.tex) return none;
     a.used = frame_no_;
@@ -202,6 +256,122 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double wei
     return {a.tex.get(),
             {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w), static_cast<float>(c.h)},
             b.l, b.t, b.r, b.b, k.opaque, a.pixels.get()};
+}
+
+namespace {
+
+// Equal but for the rasteriser's rounding.
+bool near(Uint32 a, Uint32 b) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 2) return false;
+    return true;
+}
+
+}  // namespace
+
+SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, float l, float t, float r, float b, int lx,
+                                                int ly, bool& ok) const {
+    const rt::SpriteInfo& si = assets_.sprite_info(id);
+    const std::filesystem::path& art = si.frames[static_cast<std::size_t>(frame)];
+    Piece p;
+    p.frame = frame, p.lx = lx, p.ly = ly, p.l = l, p.t = t, p.r = r, p.b = b;
+    ok = override_of(art, assets_.override_dir()).empty();
+    if (!ok) return p;
+    // The part's own pixels, never more than the output has, and a margin pixel either side.
+    const double limit = raster_limit();
+    const int iw = static_cast<int>(std::clamp(std::lround((r - l) * sheet_ppu_ * piece_scale(lx)), 1L, static_cast<long>(limit)));
+    const int ih = static_cast<int>(std::clamp(std::lround((b - t) * sheet_ppu_ * piece_scale(ly)), 1L, static_cast<long>(limit)));
+    const int w = iw + 2, h = ih + 2;
+    // Rows arrive one by one. While each row is the same along its inside, only that pixel and
+    // the margins are kept (three a row); the first row that is not spreads them out again.
+    bool flat_x = iw > 1;
+    std::vector<Uint32> px;
+    px.reserve(static_cast<std::size_t>(3 * h));
+    int rows = 0;
+    ok = rasterise_svg_region(art, l, t, r, b, iw, ih, 1, [&](const Uint32* row) {
+        if (flat_x && !std::all_of(row + 1, row + w - 1, [&](Uint32 v) { return near(v, row[1]); })) {
+            flat_x = false;
+            std::vector<Uint32> wide;
+            wide.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (int y = 0; y < rows; ++y) {
+                const Uint32* k = &px[static_cast<std::size_t>(3 * y)];
+                wide.push_back(k[0]);
+                wide.insert(wide.end(), static_cast<std::size_t>(w - 2), k[1]);
+                wide.push_back(k[2]);
+            }
+            px = std::move(wide);
+        }
+        if (flat_x) px.insert(px.end(), {row[0], row[1], row[w - 1]});
+        else px.insert(px.end(), row, row + w);
+        ++rows;
+    });
+    if (!ok || rows != h) return p;
+    const int stride = flat_x ? 3 : w;
+    auto at = [&](int y) { return &px[static_cast<std::size_t>(stride) * static_cast<std::size_t>(y)]; };
+    bool flat_y = ih > 1;
+    for (int y = 2; flat_y && y < h - 1; ++y)
+        flat_y = std::equal(at(y), at(y) + stride, at(1), near);
+    // Along a flat axis the margins go too: filtering there reads the same pixel.
+    p.w = flat_x ? 3 : w;
+    p.h = flat_y ? 3 : h;
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return p;
+    p.opaque = true;
+    for (int y = 0; y < p.h; ++y) {
+        const Uint32* src = at(flat_y ? 1 : y);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < p.w; ++x) {
+            dst[x] = flat_x ? src[1] : src[x];
+            const bool inside = x > 0 && x + 1 < p.w && y > 0 && y + 1 < p.h;
+            if (inside && dst[x] >> 24 != 255) p.opaque = false;
+        }
+    }
+    p.tex = make_texture(r_, s);
+    if (keep_pixels_) p.pixels = std::move(s);
+    return p;
+}
+
+Image SpriteAtlases::part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys) {
+    const rt::SpriteInfo* si = s >= 0 && static_cast<std::size_t>(s) < assets_.sprite_count() ? &assets_.sprite_info(s) : nullptr;
+    const bool whole = si && l <= 0 && t <= 0 && r >= si->width && b >= si->height;
+    const int lx = piece_level_for(xs), ly = piece_level_for(ys);
+    if (si && !si->frames.empty() && r > l && b > t && (!whole || level_for(xs) != level_for(ys))) {
+        if (pieces_.size() <= static_cast<std::size_t>(s)) pieces_.resize(static_cast<std::size_t>(s) + 1);
+        Pieces& ps = pieces_[static_cast<std::size_t>(s)];
+        const int n = static_cast<int>(si->frames.size());
+        int f = static_cast<int>(std::floor(frame + 1e-6));
+        f = ((f % n) + n) % n;
+        const float fl = static_cast<float>(l), ft = static_cast<float>(t), fr = static_cast<float>(r), fb = static_cast<float>(b);
+        // A raster made for drawing larger serves too: a panel that grows and shrinks again
+        // is not rasterised anew.
+        auto it = std::find_if(ps.list.begin(), ps.list.end(), [&](const Piece& k) {
+            return k.frame == f && k.l == fl && k.t == ft && k.r == fr && k.b == fb && k.lx >= lx && k.ly >= ly;
+        });
+        if (it == ps.list.end() && !ps.unable) {
+            bool ok = false;
+            Piece p = build_piece(s, f, fl, ft, fr, fb, lx, ly, ok);
+            if (!ok) ps.unable = true;
+            else if (p.tex) {
+                // What the new raster serves as well goes now, not some seconds later.
+                std::erase_if(ps.list, [&](const Piece& k) {
+                    return k.frame == f && k.l == fl && k.t == ft && k.r == fr && k.b == fb && k.lx <= lx && k.ly <= ly;
+                });
+                it = ps.list.insert(ps.list.end(), std::move(p));
+            }
+        }
+        if (it != ps.list.end()) {
+            it->used = frame_no_;
+            return {it->tex.get(), {1, 1, static_cast<float>(it->w - 2), static_cast<float>(it->h - 2)}, 0, 0, 1, 1,
+                    it->opaque, it->pixels.get()};
+        }
+    }
+    Image img = image(s, frame, std::max(xs, ys));
+    if (!si || si->width <= 0 || si->height <= 0) return img;
+    const double kx = img.src.w / si->width, ky = img.src.h / si->height;
+    img.src = {static_cast<float>(img.src.x + l * kx), static_cast<float>(img.src.y + t * ky),
+               static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
+    if (!whole) img.l = 0, img.t = 0, img.r = 1, img.b = 1;
+    return img;
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/shapes.hpp"
@@ -38,6 +39,11 @@ public:
     // size. weight: how much of a pixel's opacity reaches the output at most (the draw's alpha,
     // times its brightest colour when added); its box leaves out what cannot be seen.
     Image image(rt::SpriteId s, float frame, double scale, double weight = 1);
+    // The part [l, r] x [t, b] (sprite units) of sub-image `frame`, drawn at xs x ys times its
+    // size: src is that part. A part smaller than the whole, or the whole stretched unevenly, is
+    // rasterised by itself at its own scale on each axis, and an axis along which it does not
+    // change is kept one pixel deep; the whole evenly scaled comes from the sprite's sheet.
+    Image part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys);
     // At frame `now`: releases the sheets not drawn in the last `frames` frames, except those
     // drawn in frame `keep`.
     void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep);
@@ -66,11 +72,31 @@ private:
         SDL_Rect cell(int frame) const;
     };
     Sheet build(rt::SpriteId s, int level) const;
+    double raster_limit() const;  // largest raster side
+
+    // A part rasterised by itself: its pixels with a one-pixel margin of the art around them
+    // (what filtering at its edges reads), or, along an axis where it does not change, three
+    // copies of the same pixel.
+    struct Piece {
+        Texture tex;
+        Surface pixels;
+        int w = 0, h = 0;
+        int frame = 0, lx = 0, ly = 0;  // rasterised for ppu x 2^(lx / 8) across, 2^(ly / 8) down
+        float l = 0, t = 0, r = 0, b = 0;
+        bool opaque = false;
+        std::uint64_t used = 0;
+    };
+    struct Pieces {
+        std::vector<Piece> list;
+        bool unable = false;  // the art cannot be rasterised in parts: its sheet serves
+    };
+    Piece build_piece(rt::SpriteId s, int frame, float l, float t, float r, float b, int lx, int ly, bool& ok) const;
 
     SDL_Renderer* r_;
     const rt::Assets& assets_;
     Shapes& shapes_;
     std::vector<Sheet> sheets_;  // by sprite id
+    std::vector<Pieces> pieces_;  // by sprite id
     double ppu_ = 1, sheet_ppu_ = 0;  // this frame's, and the one the sheets were made for
     int out_w_ = 0, out_h_ = 0;
     int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit

@@ -164,8 +164,7 @@ std::optional<std::size_t> Renderer::last_cover(const rt::DrawList& list, double
         } else if (c.kind == rt::CmdKind::sprite_stretched) {
             l = std::min(c.x, c.x + c.w), r = std::max(c.x, c.x + c.w), t = std::min(c.y, c.y + c.h), b = std::max(c.y, c.y + c.h);
             if (l > x0 || t > y0 || r < x1 || b < y1) continue;
-            const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
-            if (!image(c.sprite, c.frame, std::max(std::fabs(c.w) / si.width, std::fabs(c.h) / si.height)).opaque) continue;
+            if (!stretched_image(c).opaque) continue;
         } else {
             continue;
         }
@@ -177,6 +176,16 @@ std::optional<std::size_t> Renderer::last_cover(const rt::DrawList& list, double
 Image Renderer::image(rt::SpriteId s, float frame, double scale, double weight) {
     // The sheets are made for the app's scale; an overlay drawn finer asks for more.
     return atlases_.image(s, frame, scale * ppu_ / app_ppu_, weight);
+}
+
+Image Renderer::part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys) {
+    const double k = ppu_ / app_ppu_;
+    return atlases_.part(s, frame, l, t, r, b, std::fabs(xs) * k, std::fabs(ys) * k);
+}
+
+Image Renderer::stretched_image(const rt::DrawCmd& c) {
+    const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
+    return part(c.sprite, c.frame, 0, 0, si.width, si.height, c.w / si.width, c.h / si.height);
 }
 
 void Renderer::release_unused() {
@@ -193,29 +202,26 @@ void Renderer::release_unused() {
 void Renderer::sprite(const rt::DrawList&, const rt::DrawCmd& c) {
     const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
     const double sx = m_.sx(), sy = m_.sy();
-    Image img = image(c.sprite, c.frame, std::max(std::fabs(c.xscale), std::fabs(c.yscale)));
+    Image img = part(c.sprite, c.frame, 0, 0, si.width, si.height, c.xscale, c.yscale);
     image_ex(img, sdl_colour(c.colour, c.alpha), m_.out_x(c.x), m_.out_y(c.y), -si.xorig * sx, -si.yorig * sy,
              si.width * sx, si.height * sy, c.xscale, c.yscale, c.angle);
 }
 
 void Renderer::sprite_stretched(const rt::DrawList&, const rt::DrawCmd& c) {
-    const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
-    Image img = image(c.sprite, c.frame, std::max(std::fabs(c.w) / si.width, std::fabs(c.h) / si.height));
+    Image img = stretched_image(c);
     image_ex(img, sdl_colour(c.colour, c.alpha), m_.out_x(c.x), m_.out_y(c.y), 0, 0, std::fabs(c.w) * m_.sx(),
              std::fabs(c.h) * m_.sy(), c.w < 0 ? -1 : 1, c.h < 0 ? -1 : 1, 0);
 }
 
 void Renderer::sprite_part(const rt::DrawList&, const rt::DrawCmd& c) {
     const rt::SpriteInfo& si = assets_.sprite_info(c.sprite);
-    Image img = image(c.sprite, c.frame, std::max(std::fabs(c.xscale), std::fabs(c.yscale)));
     // Only the part of the source that lies on the image is drawn. (The pieces of a panel are
     // not trimmed to what they show: their edges must land where they always did.)
     double l = std::max<double>(c.sx, 0), t = std::max<double>(c.sy, 0);
     double r = std::min<double>(c.sx + c.sw, si.width), b = std::min<double>(c.sy + c.sh, si.height);
     if (r <= l || b <= t) return;
-    double kx = img.src.w / si.width, ky = img.src.h / si.height;
-    SDL_FRect src{static_cast<float>(img.src.x + l * kx), static_cast<float>(img.src.y + t * ky),
-                  static_cast<float>((r - l) * kx), static_cast<float>((b - t) * ky)};
+    const Image img = part(c.sprite, c.frame, l, t, r, b, c.xscale, c.yscale);
+    const SDL_FRect& src = img.src;
     // On whole pixels: the pieces of a panel share edges, and fractional shared edges
     // leave seams (the software rasteriser drops the pixels on them).
     double x0 = to_pixel(m_.out_x(c.x + (l - c.sx) * c.xscale));

@@ -79,6 +79,8 @@ private:
     // The last command that paints the whole area opaquely: what comes before it is not seen.
     std::optional<std::size_t> last_cover(const rt::DrawList& list, double x0, double y0, double x1, double y1);
     Image image(rt::SpriteId s, float frame, double scale, double weight = 1);
+    Image part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys);
+    Image stretched_image(const rt::DrawCmd& c);  // what a sprite_stretched command draws
     // Text in output pixels, each line aligned on (x, y), rotated about it.
     void text_px(const std::string& s, bool bold, int px, rt::Colour col, float alpha, rt::HAlign ha, rt::VAlign va,
                  double x, double y, double sep_px, double wrap_px, double xs, double ys, double angle);

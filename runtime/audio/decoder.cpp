@@ -37,6 +37,41 @@ inline bool too_long(std::int64_t native_frames, long rate) {
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
+// libvorbisfile leaks a middle link's headers when a later link of a chained file is damaged
+// (xiph/vorbis#125). The app's sounds are single streams, so a file whose pages carry more
+// than one serial number is refused before the library reads it. Pages are looked for at every
+// capture pattern, not only in sequence, since the library's bisection may land anywhere.
+bool one_logical_stream(const std::vector<unsigned char>& bytes) {
+    const unsigned char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    constexpr std::size_t kHead = 27;
+    bool seen = false;
+    int serial = 0;
+    for (std::size_t at = 0; at + kHead <= n; ++at) {
+        const void* o = std::memchr(p + at, 'O', n - kHead + 1 - at);
+        if (!o) break;
+        at = static_cast<std::size_t>(static_cast<const unsigned char*>(o) - p);
+        if (std::memcmp(p + at, "OggS", 4) != 0) continue;
+        const std::size_t head = kHead + p[at + 26];
+        if (head > n - at) continue;
+        std::size_t body = 0;
+        for (std::size_t i = kHead; i < head; ++i) body += p[at + i];
+        if (body > n - at - head) continue;
+        unsigned char h[kHead + 255];
+        std::memcpy(h, p + at, head);
+        ogg_page page{h, static_cast<long>(head), const_cast<unsigned char*>(p + at + head), static_cast<long>(body)};
+        ogg_page_checksum_set(&page);
+        if (std::memcmp(h + 22, p + at + 22, 4) != 0) continue;  // not a page the library accepts
+        const int s = ogg_page_serialno(&page);
+        if (seen && s != serial) return false;
+        seen = true;
+        serial = s;
+    }
+    return true;
+}
+#endif
+
 // A whole file in memory: the decoders read it through their callbacks.
 struct Source {
     std::vector<unsigned char> bytes;
@@ -196,6 +231,10 @@ public:
     }
 
     bool init(std::string& error) {
+        if (!one_logical_stream(src_.bytes)) {
+            error = "more than one stream in the file";
+            return false;
+        }
         if (!open()) {
             error = "not an OGG Vorbis file";
             return false;
@@ -207,14 +246,6 @@ public:
         }
         channels_ = vi->channels;
         const long rate = vi->rate;
-        // Chained streams may change format at each link; the reader assumes one.
-        for (long i = 1; i < ov_streams(&vf_); ++i) {
-            const vorbis_info* li = ov_info(&vf_, static_cast<int>(i));
-            if (!li || li->channels != channels_ || li->rate != rate) {
-                error = "links of different formats";
-                return false;
-            }
-        }
         if (rate < kMinRate || rate > kMaxRate) {
             error = "unsupported sample rate";
             return false;
@@ -347,6 +378,11 @@ public:
     }
 
     bool init(std::string& error) {
+        // libsndfile's own Ogg reader leaks on damaged streams; Ogg files go through the Ogg decoder.
+        if (src_.bytes.size() >= 4 && std::memcmp(src_.bytes.data(), "OggS", 4) == 0) {
+            error = "an Ogg stream in a file not named .ogg";
+            return false;
+        }
         vio_.get_filelen = [](void* s) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Source*>(s)->bytes.size()); };
         vio_.seek = [](sf_count_t off, int whence, void* s) -> sf_count_t { return static_cast<Source*>(s)->seek(off, whence); };
         vio_.read = [](void* p, sf_count_t n, void* s) -> sf_count_t {

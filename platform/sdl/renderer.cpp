@@ -530,22 +530,6 @@ void Renderer::quad(const Image& img, const SDL_FRect& src, const float (&xy)[8]
         SDL_SetTextureAlphaMod(t, 255);
     }
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    if (t && snap_ && soft_target_ && xy[1] == xy[3] && xy[2] == xy[4] && xy[5] == xy[7] && xy[6] == xy[0] &&
-        xy[0] < xy[2] && xy[1] < xy[5] && u0 >= 0 && u1 <= 1 && u0 <= u1 && v0 >= 0 && v1 <= 1 && v0 <= v1) {
-        // SDL's software renderer draws such a rectangle as a blit of the whole texels its
-        // texture coordinates fall on: the same here, for the edges to stay where they are.
-        int tw = 1, th = 1;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        const int sx = static_cast<int>(u0 * static_cast<float>(tw)), sy = static_cast<int>(v0 * static_cast<float>(th));
-        const int sw = static_cast<int>(u1 * static_cast<float>(tw) - static_cast<float>(sx));
-        const int sh = static_cast<int>(v1 * static_cast<float>(th) - static_cast<float>(sy));
-        const auto x0 = static_cast<float>(static_cast<int>(xy[0])), y0 = static_cast<float>(static_cast<int>(xy[1]));
-        const auto x1 = x0 + static_cast<float>(static_cast<int>(xy[2] - xy[0]));
-        const auto y1 = y0 + static_cast<float>(static_cast<int>(xy[5] - xy[1]));
-        soft_.assign(1, {{x0, x1, x1, x0}, {y0, y0, y1, y1}, static_cast<float>(sx), static_cast<float>(sy),
-                         static_cast<float>(sx + sw), static_cast<float>(sy + sh), col});
-        if (sw > 0 && sh > 0 && soft_draw(img, blend_ == SDL_BLENDMODE_ADD ? SoftMode::add : SoftMode::blend)) return;
-    }
     before_sdl();
     for (int i = 0; i < 4; ++i) v[i] = {{xy[2 * i], xy[2 * i + 1]}, col, {uv[2 * i], uv[2 * i + 1]}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};

@@ -192,7 +192,10 @@ public:
         // start is given up and made again, once.
         for (int attempt = 0; attempt < 2 && id_.empty(); ++attempt) {
             stop(pid_);
-            pid_ = spawn(args, {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", no_leaks},
+            // Rasters are kept beside the test's data, not in the user's cache.
+            pid_ = spawn(args,
+                         {"DISPLAY=" + d.display(), "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2", no_leaks,
+                          "XDG_CACHE_HOME=" + (data_dir / "cache").string()},
                          err_.string());
             eventually(
                 [&] {
@@ -413,6 +416,13 @@ TEST_F(DesktopWindow, AForcedDisplayOpensAWindowOfItsShapeAndLeavesThePlaceAlone
     ASSERT_TRUE(win.found()) << win.why();
     const Geometry g = win.geometry();
     EXPECT_NEAR(g.w * 1080.0 / 1920, g.h, 1) << g.w << "x" << g.h;
+    // The launch screen's background is kept for the next start at this size.
+    EXPECT_TRUE(eventually([&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(app_.data_dir() / "cache" / "stillpoint", ec))
+            if (e.path().filename().string().rfind("spr_bg_menu-", 0) == 0 && e.path().extension() == ".raster") return true;
+        return false;
+    }, 30)) << "no background in the raster cache";
     EXPECT_EQ(win.quit(), 0);
     EXPECT_FALSE(app_.file_exists("window.ini"));
 }

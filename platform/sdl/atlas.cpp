@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #endif
 
 #include "platform/render.hpp"
+#include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/svg_raster.hpp"
 
 namespace platform {
@@ -64,12 +66,40 @@ Surface load_frame(const std::filesystem::path& svg, const std::string& override
             return s;
         }
     }
-    Surface s = rasterise_svg(svg, w, h, large);
+    Surface s = rasterise_svg_cached(svg, w, h, large);
     if (!s) std::fprintf(stderr, "stillpoint: cannot load %s: %s\n", svg.string().c_str(), IMG_GetError());
     return s;
 }
 
 }  // namespace
+
+AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell) {
+    constexpr int kLevels = AlphaBoxes::kLevels;
+    AlphaBoxes b;
+    std::fill(b.x0, b.x0 + kLevels, cell.w), std::fill(b.y0, b.y0 + kLevels, cell.h);
+    std::fill(b.x1, b.x1 + kLevels, -1), std::fill(b.y1, b.y1 + kLevels, -1);
+    // How many of the thresholds 1, 2, 4 ... 128 an opacity reaches.
+    auto reached = [](Uint32 px) { return static_cast<int>(std::bit_width(px >> 24)); };
+    for (int y = 0; y < cell.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + (cell.y + y) * s.pitch) + cell.x;
+        if (b.opaque) {
+            Uint32 all = 0xFF000000u;
+            for (int x = 0; x < cell.w; ++x) all &= row[x];
+            b.opaque = all == 0xFF000000u;
+        }
+        // Each threshold's first pixel from the left, then from the right; a scan stops once
+        // every threshold the row reaches is found, which for opaque art is at its first pixel.
+        int found = 0;
+        for (int x = 0; x < cell.w && found < kLevels; ++x)
+            for (const int n = reached(row[x]); found < n; ++found) b.x0[found] = std::min(b.x0[found], x);
+        const int in_row = found;
+        for (int k = 0; k < in_row; ++k) b.y0[k] = std::min(b.y0[k], y), b.y1[k] = y;
+        found = 0;
+        for (int x = cell.w - 1; x >= 0 && found < in_row; --x)
+            for (const int n = std::min(reached(row[x]), in_row); found < n; ++found) b.x1[found] = std::max(b.x1[found], x);
+    }
+    return b;
+}
 
 SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
@@ -195,35 +225,20 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
         else SDL_SoftStretchLinear(f.get(), nullptr, sheet.get(), &dst);
         // Boxes of the pixels at least 1, 2, 4 ... 128 opaque, one pixel wider all round so that
         // filtering at their edges reads what it always did.
-        constexpr int kLevels = Sheet::Cell::kLevels;
-        int x0[kLevels], y0[kLevels], x1[kLevels], y1[kLevels];
-        std::fill(x0, x0 + kLevels, a.cell_w), std::fill(y0, y0 + kLevels, a.cell_h);
-        std::fill(x1, x1 + kLevels, -1), std::fill(y1, y1 + kLevels, -1);
-        bool opaque = true;
-        for (int y = 0; y < a.cell_h; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sheet->pixels) + (dst.y + y) * sheet->pitch) + dst.x;
-            for (int x = 0; x < a.cell_w; ++x) {
-                const Uint32 alpha = row[x] >> 24;
-                if (alpha != 255) opaque = false;
-                for (int k = 0; k < kLevels && alpha >= (1u << k); ++k) {
-                    x0[k] = std::min(x0[k], x), x1[k] = std::max(x1[k], x);
-                    y0[k] = std::min(y0[k], y), y1[k] = std::max(y1[k], y);
-                }
-            }
-        }
+        const AlphaBoxes found = alpha_boxes(*sheet, dst);
         Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
-        c.opaque = opaque;
-        for (int k = 0; k < kLevels; ++k) {
+        c.opaque = found.opaque;
+        static_assert(Sheet::Cell::kLevels == AlphaBoxes::kLevels);
+        for (int k = 0; k < Sheet::Cell::kLevels; ++k) {
             Sheet::Box& b = c.box[k];
-            if (x1[k] < 0) {
+            if (found.x1[k] < 0) {
                 b = {0, 0, 0, 0};
                 continue;
             }
-            b.l = static_cast<float>(std::max(0, x0[k] - 1)) / static_cast<float>(a.cell_w);
-            b.t = static_cast<float>(std::max(0, y0[k] - 1)) / static_cast<float>(a.cell_h);
-            b.r = static_cast<float>(std::min(a.cell_w, x1[k] + 2)) / static_cast<float>(a.cell_w);
-            b.b = static_cast<float>(std::min(a.cell_h, y1[k] + 2)) / static_cast<float>(a.cell_h);
+            b.l = static_cast<float>(std::max(0, found.x0[k] - 1)) / static_cast<float>(a.cell_w);
+            b.t = static_cast<float>(std::max(0, found.y0[k] - 1)) / static_cast<float>(a.cell_h);
+            b.r = static_cast<float>(std::min(a.cell_w, found.x1[k] + 2)) / static_cast<float>(a.cell_w);
+            b.b = static_cast<float>(std::min(a.cell_h, found.y1[k] + 2)) / static_cast<float>(a.cell_h);
         }
     }
     a.tex = make_texture(r_, sheet);

@@ -28,6 +28,16 @@ struct Image {
     const SDL_Surface* pixels = nullptr;  // the texture's pixels, kept for drawing in software
 };
 
+// Of a cell of an ARGB8888 surface: for k = 0..7 the box of its pixels at least 2^k (of 255)
+// opaque, in pixels from the cell's corner, inclusive (x1 < 0: there are none), and whether
+// every pixel is fully opaque.
+struct AlphaBoxes {
+    static constexpr int kLevels = 8;
+    int x0[kLevels], y0[kLevels], x1[kLevels], y1[kLevels];
+    bool opaque = true;
+};
+AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell);
+
 class SpriteAtlases {
 public:
     // keep_pixels: hold each sheet's pixels beside its texture, for drawing them in software.

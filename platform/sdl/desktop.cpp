@@ -5,20 +5,26 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <ifaddrs.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <net/if.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/render.hpp"
 #include "platform/sdl/mapping.hpp"
+#include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/renderer.hpp"
 
 namespace platform {
@@ -44,7 +50,7 @@ bool host_network() {
 
 class DesktopDevice final : public BaseDevice {
 public:
-    explicit DesktopDevice(const Options& o) : BaseDevice(o), offline_(o.offline) {}
+    explicit DesktopDevice(const Options& o) : BaseDevice(o), offline_(o.offline), main_(std::this_thread::get_id()) {}
     bool network_connected() const override {
         if (offline_) return false;
         Uint64 now = SDL_GetTicks64();
@@ -65,12 +71,16 @@ public:
     }
     void set_screen_sleep(bool allowed) override {
         BaseDevice::set_screen_sleep(allowed);
+        // The app may start beside the main thread (SdlApp::start), which applies the choice
+        // once it is back there: SDL's video is not to be called from elsewhere.
+        if (std::this_thread::get_id() != main_) return;
         if (allowed) SDL_EnableScreenSaver();
         else SDL_DisableScreenSaver();
     }
 
 private:
     bool offline_;
+    std::thread::id main_;
     mutable bool online_ = false, checked_ = false;
     mutable Uint64 checked_at_ = 0;
 };
@@ -176,26 +186,65 @@ bool key_of(SDL_Keycode k, rt::Key& out) {
 
 }  // namespace
 
-SdlApp::SdlApp(int window_w, int window_h, int x, int y) {
+SdlApp::SdlApp(int window_w, int window_h, int x, int y, bool renderer_at_start) {
     window_ = SDL_CreateWindow("Stillpoint", x, y, window_w, window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "stillpoint: cannot open a window: %s\n", SDL_GetError());
+        failed_ = true;
         return;
     }
     SDL_SetWindowMinimumSize(window_, kMinWindowSide, kMinWindowSide);
     set_icon(window_);
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (!renderer_at_start) failed_ = !open_renderer();
+}
+
+bool SdlApp::open_renderer() {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
         std::fprintf(stderr, "stillpoint: cannot draw in the window: %s\n", SDL_GetError());
-        return;
+        return false;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return true;
 }
+
+namespace {
+
+// Draws the first picture once, in software and unseen, so that the art it shows is rasterised
+// (and held by the raster cache) by the time the window's renderer asks for it. The target is
+// one pixel: only the rasters are wanted, not the drawing.
+void prepare_picture(const Host& host, int out_w, int out_h) {
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target.get()) : nullptr;
+    if (!soft) return;
+    {
+        Renderer r(soft, host.world->assets());
+        r.frame(host.world->draw().list(), host.frame_view(), out_w, out_h);
+    }
+    SDL_DestroyRenderer(soft);
+}
+
+// The GL of a software driver compiles a program for each way of drawing the first time it is
+// used, which would otherwise fall on the first picture.
+void warm_up(SDL_Renderer* r) {
+    Surface px(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    Texture t = make_texture(r, px);
+    if (!t) return;
+    // Opaque backgrounds are copied, the rest blended over them.
+    const SDL_FRect at{0, 0, 1, 1};
+    for (SDL_BlendMode b : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_SetTextureBlendMode(t.get(), b);
+        SDL_RenderCopyF(r, t.get(), nullptr, &at);
+    }
+    SDL_RenderFlush(r);
+}
+
+}  // namespace
 
 SdlApp::~SdlApp() {
     if (audio_) SDL_CloseAudioDevice(audio_);
@@ -205,21 +254,54 @@ SdlApp::~SdlApp() {
 }
 
 void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const std::string& data_dir,
-                   const AppHooks& hooks) {
+                   const AppHooks& hooks, const std::function<void()>& placed) {
     host_.hooks = hooks;
     host_.device = std::move(device);
     // SDL keeps the screen awake by default; the device starts out allowing sleep.
     host_.device->set_screen_sleep(host_.device->screen_sleep());
     follow_ = !opt.display_set;
-    follow_drawable();  // the first screen is laid out for the window as it opened
-    host_.start(opt, data_dir);
-    audio_ = open_audio(*host_.mixer);
-    if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
+    first_ran_ = false;
+    if (sdl_) {
+        if (placed) placed();
+        follow_drawable();  // the first screen is laid out for the window as it opened
+        host_.start(opt, data_dir);
+    } else {
+        // Making the renderer (a GL context) is most of the wait for the first picture, and
+        // needs the main thread; meanwhile the app starts beside it, runs its first frame and
+        // has that frame's art rasterised, for the window's pixels that the renderer will fill.
+        int ow = 0, oh = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+#else
+        SDL_GetWindowSize(window_, &ow, &oh);
+#endif
+        if (follow_) host_.device->follow_output(ow, oh);
+        std::atomic<bool> ready{false};
+        if (RasterCache* c = raster_cache()) c->hold(true);
+        std::thread early([&] {
+            host_.start(opt, data_dir);
+            host_.frame();
+            prepare_picture(host_, ow, oh);
+            ready = true;
+        });
+        // A GL renderer makes the window again: it is placed after.
+        const bool made = open_renderer();
+        if (made && placed) placed();
+        if (made && !ready) warm_up(sdl_);
+        early.join();
+        host_.device->set_screen_sleep(host_.device->screen_sleep());
+        if (!made) {
+            if (RasterCache* c = raster_cache()) c->hold(false);
+            failed_ = true;
+            return;
+        }
+        first_ran_ = true;
+    }
     renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
     dt_ = 1.0 / host_.device->frame_rate();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();
-    behind_ = dt_;  // the first frame runs at once
+    behind_ = first_ran_ ? 0 : dt_;  // the first frame runs at once
 }
 
 // Window pixels -> screen units, through the same mapping the drawing used.
@@ -356,12 +438,21 @@ SdlApp::Step SdlApp::step() {
     // A long stall is not made up: time already lost stays lost.
     if (ran == kMaxCatchUp) behind_ = std::min(behind_, dt_);
     if (host_.world->ended()) return Step::ended;
-    if (ran == 0) return Step::idle;
+    if (ran == 0 && !first_ran_) return Step::idle;
+    first_ran_ = false;
     int ow, oh;
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
     // A picture that has not changed is neither drawn nor presented.
     if (!renderer_->frame_if_changed(host_.world->draw().list(), host_.frame_view(), ow, oh)) return Step::idle;
     SDL_RenderPresent(sdl_);
+    // The sound output opens once the first picture is up: nothing plays before it, and the
+    // device can take a while to answer.
+    if (!audio_tried_) {
+        audio_tried_ = true;
+        if (RasterCache* c = raster_cache()) c->hold(false);
+        audio_ = open_audio(*host_.mixer);
+        if (!audio_) std::fprintf(stderr, "stillpoint: no audio device (%s), running silent\n", SDL_GetError());
+    }
     return Step::drew;
 }
 
@@ -371,6 +462,12 @@ int SdlApp::ms_to_next_frame() const {
 }
 
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
+#ifdef __GLIBC__
+    // Blocks of 4 MiB and more (rasters of backgrounds) go back to the system when freed. glibc
+    // would raise this bound after the first such block is freed and keep later ones in its
+    // heaps, where the start-up's rasters, made on another thread, stayed after use.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "stillpoint: cannot start video: %s\n", SDL_GetError());
         return 1;
@@ -384,6 +481,13 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
         SDL_Quit();
         return 1;
     }
+    // Backgrounds rasterised for this window's size are kept for the next start (in memory
+    // only, when there is no cache folder: for the first picture, SdlApp::start).
+    RasterCache rasters(user_cache_dir());
+    set_raster_cache(&rasters);
+    struct Unset {
+        ~Unset() { set_raster_cache(nullptr); }
+    } unset;
     // The window comes back where it was, unless a forced display asks for a window of its
     // own shape; that one is not remembered either.
     rt::IniStore places(data_dir);
@@ -395,14 +499,18 @@ int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks&
     if (at) r = *at;
     else window_size(opt.display_w, opt.display_h, r.w, r.h);
     {
-        SdlApp app(r.w, r.h, r.x, r.y);
+        // The app starts beside the making of the renderer unless the window will change its
+        // size first (restored in full screen): the first screen is laid out for the size it has.
+        SdlApp app(r.w, r.h, r.x, r.y, !(at && stored->fullscreen));
+        if (app.ok())
+            app.start(std::make_unique<DesktopDevice>(opt), opt, data_dir, hooks, [&] {
+                if (at) app.settle_position(at->x, at->y);
+                if (at && stored->fullscreen) app.set_fullscreen(true);
+            });
         if (!app.ok()) {
             SDL_Quit();
             return 1;
         }
-        if (at) app.settle_position(at->x, at->y);
-        if (at && stored->fullscreen) app.set_fullscreen(true);
-        app.start(std::make_unique<DesktopDevice>(opt), opt, data_dir, hooks);
         for (;;) {
             SdlApp::Step s = app.step();
             if (s == SdlApp::Step::ended) break;

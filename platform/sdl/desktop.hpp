@@ -19,22 +19,27 @@ class Renderer;
 class SdlApp {
 public:
     // Opens the window (size and position in window units), titled and with the logo as its
-    // icon, and its renderer; on failure says why on stderr and ok() is false. SDL's video must
-    // be initialised.
-    SdlApp(int window_w, int window_h, int x = SDL_WINDOWPOS_CENTERED, int y = SDL_WINDOWPOS_CENTERED);
+    // icon, and its renderer, or with renderer_at_start, leaves the renderer to start(), which
+    // then makes it while the app starts beside it. On failure says why on stderr and ok() is
+    // false. SDL's video must be initialised.
+    SdlApp(int window_w, int window_h, int x = SDL_WINDOWPOS_CENTERED, int y = SDL_WINDOWPOS_CENTERED,
+           bool renderer_at_start = false);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
-    bool ok() const { return sdl_ != nullptr; }
+    bool ok() const { return !failed_; }
     bool vsync() const { return vsync_; }
     Host& host() { return host_; }
     SDL_Window* window() const { return window_; }
 
-    // Starts the app on `device`, and its sound when there is an output. Unless --display
-    // fixed it, the display is the window's size in pixels, and follows it from screen to
-    // screen (BaseDevice::follow_output).
+    // Starts the app on `device`; its sound follows the first picture, when there is an
+    // output. Unless --display fixed it, the display is the window's size in pixels, and
+    // follows it from screen to screen (BaseDevice::follow_output). `placed` runs once the
+    // window has its renderer (a GL renderer may make the window again), to move it or put it
+    // in full screen; when the renderer is made here, the first screen is laid out meanwhile,
+    // so there it must keep the window's size. ok() is false when no renderer could be made.
     void start(std::unique_ptr<BaseDevice> device, const Options& opt, const std::string& data_dir,
-               const AppHooks& hooks);
+               const AppHooks& hooks, const std::function<void()>& placed = {});
 
     // Whether the sound output is pulling the mixer now (a browser holds it back until the
     // first touch); while it is not, the mixer keeps time with the logic frames.
@@ -58,6 +63,7 @@ public:
     WindowPlace place() const;
 
 private:
+    bool open_renderer();
     void to_screen(int mx, int my, double& x, double& y) const;
     void window_event(const SDL_WindowEvent& e);
     void key_down(const SDL_KeyboardEvent& e);
@@ -70,7 +76,8 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     std::function<bool()> audio_pulled_;
     Host host_;
-    bool vsync_ = false, held_ = false, running_ = true, follow_ = true;
+    bool vsync_ = false, held_ = false, running_ = true, follow_ = true, audio_tried_ = false;
+    bool failed_ = false, first_ran_ = false;  // first_ran_: the first frame ran in start(), not yet drawn
     double dt_ = 1.0 / 60, freq_ = 1, behind_ = 0;
     Uint64 last_ = 0;
     Rect windowed_;  // the last place seen outside full screen

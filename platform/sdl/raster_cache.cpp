@@ -1,0 +1,268 @@
+#include "platform/sdl/raster_cache.hpp"
+
+#include "platform/sdl/svg_raster.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'P', 'R', 'A', 'S', 'T', 'R', '1'};
+constexpr int kMaxSide = 16384;
+
+struct Header {
+    char magic[8];
+    std::int32_t asked_w, asked_h;  // the request the raster answered
+    std::int32_t w, h;              // the raster's own size (the art's shape kept)
+    std::uint64_t art;              // hash of the art's bytes
+    std::uint64_t pixels;           // hash of the pixel rows
+};
+
+// Four independent lanes, so that hashing a background's 8 MB costs about a millisecond.
+std::uint64_t hash_bytes(const void* data, std::size_t n) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ v) * kMul;
+            lane[k] ^= lane[k] >> 29;
+        }
+    std::uint64_t h = n;
+    for (std::uint64_t l : lane) h = (h ^ l) * kMul;
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h ^ (h >> 32);
+}
+
+std::uint64_t hash_rows(const SDL_Surface& s) {
+    const std::size_t row = static_cast<std::size_t>(s.w) * 4;
+    if (static_cast<std::size_t>(s.pitch) == row) return hash_bytes(s.pixels, row * static_cast<std::size_t>(s.h));
+    std::uint64_t h = 0;
+    for (int y = 0; y < s.h; ++y) h = (h ^ hash_bytes(static_cast<const Uint8*>(s.pixels) + y * s.pitch, row)) * 0x9E3779B97F4A7C15ull;
+    return h;
+}
+
+RasterCache* g_cache = nullptr;
+
+}  // namespace
+
+RasterCache::RasterCache(std::filesystem::path dir, std::uintmax_t max_bytes)
+    : dir_(std::move(dir)), max_bytes_(max_bytes) {}
+
+RasterCache::~RasterCache() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::filesystem::path RasterCache::entry(std::string_view name, std::uint64_t art_hash, int w, int h) const {
+    std::string label;
+    for (char c : name.substr(0, 64))
+        label += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ? c : '_';
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "-%dx%d-%016llx.raster", w, h, static_cast<unsigned long long>(art_hash));
+    return dir_ / (label + tail);
+}
+
+Surface RasterCache::load(std::string_view name, std::string_view art, int w, int h) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return nullptr;
+    const std::uint64_t art_hash = hash_bytes(art.data(), art.size());
+    const std::filesystem::path file = entry(name, art_hash, w, h);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = held_.find(file); it != held_.end()) {
+            Surface s = std::move(it->second);
+            held_.erase(it);
+            return s;
+        }
+    }
+    if (dir_.empty()) return nullptr;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return nullptr;
+    Header hd{};
+    Surface s;
+    const bool head_ok = std::fread(&hd, sizeof hd, 1, in) == 1 && std::memcmp(hd.magic, kMagic, sizeof kMagic) == 0 &&
+                         hd.asked_w == w && hd.asked_h == h && hd.art == art_hash && hd.w >= 1 && hd.h >= 1 &&
+                         hd.w <= kMaxSide && hd.h <= kMaxSide;
+    if (head_ok) s.reset(SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    bool ok = s != nullptr;
+    const std::size_t row = static_cast<std::size_t>(hd.w) * 4;
+    for (int y = 0; ok && y < hd.h; ++y) {
+        // One read for the whole raster when its rows lie back to back.
+        const bool all = static_cast<std::size_t>(s->pitch) == row;
+        const std::size_t n = all ? row * static_cast<std::size_t>(hd.h) : row;
+        ok = std::fread(static_cast<Uint8*>(s->pixels) + y * s->pitch, 1, n, in) == n;
+        if (all) break;
+    }
+    // Nothing may follow the pixels: a longer file is not what was written.
+    ok = ok && std::fgetc(in) == EOF && hash_rows(*s) == hd.pixels;
+    std::fclose(in);
+    if (!ok) return nullptr;
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+    keep_held(file, *s);
+    return s;
+}
+
+void RasterCache::keep_held(const std::filesystem::path& file, const SDL_Surface& raster) {
+    std::lock_guard lock(mutex_);
+    if (!holding_) return;
+    if (Surface copy{SDL_DuplicateSurface(const_cast<SDL_Surface*>(&raster))}) held_[file] = std::move(copy);
+}
+
+void RasterCache::hold(bool on) {
+    std::map<std::filesystem::path, Surface> gone;
+    std::lock_guard lock(mutex_);
+    holding_ = on;
+    if (!on) gone.swap(held_);
+}
+
+void RasterCache::store(std::string_view name, std::string_view art, int w, int h, const SDL_Surface& raster) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || raster.format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    Header hd{};
+    std::memcpy(hd.magic, kMagic, sizeof kMagic);
+    hd.asked_w = w, hd.asked_h = h, hd.w = raster.w, hd.h = raster.h;
+    hd.art = hash_bytes(art.data(), art.size());
+    const std::size_t row = static_cast<std::size_t>(raster.w) * 4;
+    Job job{entry(name, hd.art, w, h), {}};
+    keep_held(job.file, raster);
+    if (dir_.empty()) return;
+    job.bytes.resize(sizeof hd + row * static_cast<std::size_t>(raster.h));
+    for (int y = 0; y < raster.h; ++y)
+        std::memcpy(job.bytes.data() + sizeof hd + row * static_cast<std::size_t>(y),
+                    static_cast<const Uint8*>(raster.pixels) + y * raster.pitch, row);
+    std::memcpy(job.bytes.data(), &hd, sizeof hd);
+#ifdef __EMSCRIPTEN__  // no threads in the browser build
+    write(job);
+#else
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+#endif
+}
+
+void RasterCache::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void RasterCache::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, and nothing left to write
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        write(job);
+        lock.lock();
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+void RasterCache::write(const Job& job) {
+    // The pixel hash is taken here, off the thread that is waiting for the picture.
+    Header hd;
+    std::memcpy(&hd, job.bytes.data(), sizeof hd);
+    hd.pixels = hash_bytes(job.bytes.data() + sizeof hd, job.bytes.size() - sizeof hd);
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    static std::atomic<unsigned> serial{0};
+    std::filesystem::path tmp = job.file;
+    tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) return;
+    bool ok = std::fwrite(&hd, sizeof hd, 1, out) == 1;
+    const std::size_t n = job.bytes.size() - sizeof hd;
+    ok = ok && std::fwrite(job.bytes.data() + sizeof hd, 1, n, out) == n;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) std::filesystem::rename(tmp, job.file, ec);
+    if (!ok || ec) std::filesystem::remove(tmp, ec);
+    trim();
+}
+
+void RasterCache::trim() {
+    struct Entry {
+        std::filesystem::file_time_type at;
+        std::uintmax_t size;
+        std::filesystem::path path;
+    };
+    std::vector<Entry> all;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+        std::error_code e2;
+        if (!e.is_regular_file(e2)) continue;
+        Entry x{e.last_write_time(e2), e.file_size(e2), e.path()};
+        if (e2) continue;
+        total += x.size;
+        all.push_back(std::move(x));
+    }
+    if (total <= max_bytes_) return;
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    for (const Entry& e : all) {
+        if (total <= max_bytes_) break;
+        if (std::filesystem::remove(e.path, ec)) total -= e.size;
+    }
+}
+
+std::filesystem::path user_cache_dir() {
+    auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+#if defined(_WIN32)
+    const std::string base = env("LOCALAPPDATA");
+    return base.empty() ? std::filesystem::path() : std::filesystem::path(base) / "stillpoint" / "cache";
+#elif defined(__APPLE__)
+    const std::string home = env("HOME");
+    return home.empty() ? std::filesystem::path() : std::filesystem::path(home) / "Library" / "Caches" / "stillpoint";
+#else
+    // A relative XDG_CACHE_HOME is to be ignored.
+    const std::string xdg = env("XDG_CACHE_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return std::filesystem::path(xdg) / "stillpoint";
+    const std::string home = env("HOME");
+    return home.empty() ? std::filesystem::path() : std::filesystem::path(home) / ".cache" / "stillpoint";
+#endif
+}
+
+void set_raster_cache(RasterCache* cache) { g_cache = cache; }
+RasterCache* raster_cache() { return g_cache; }
+
+Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded) {
+    // Smaller rasters cost less to make than to read back.
+    constexpr long kCachePixels = 64 * 1024;
+    if (!g_cache || static_cast<long>(w) * h < kCachePixels) return rasterise_svg(file, w, h, banded);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return rasterise_svg(file, w, h, banded);
+    const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = file.stem().string();
+    if (Surface s = g_cache->load(name, art, w, h)) return s;
+    Surface s = rasterise_svg(file, w, h, banded);
+    if (s) g_cache->store(name, art, w, h, *s);
+    return s;
+}
+
+}  // namespace platform

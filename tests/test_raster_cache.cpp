@@ -1,0 +1,253 @@
+// Rasters kept on disk between runs, and the opacity boxes that decide what of a raster is drawn.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/atlas.hpp"
+#include "platform/sdl/raster_cache.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RasterCache;
+using platform::Surface;
+
+Surface make_surface(int w, int h, std::uint32_t seed) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = rng();
+    }
+    return s;
+}
+
+bool same_pixels(const SDL_Surface& a, const SDL_Surface& b) {
+    if (a.w != b.w || a.h != b.h) return false;
+    for (int y = 0; y < a.h; ++y)
+        if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch, static_cast<const Uint8*>(b.pixels) + y * b.pitch,
+                        static_cast<std::size_t>(a.w) * 4) != 0)
+            return false;
+    return true;
+}
+
+std::vector<fs::path> entries(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path());
+    return out;
+}
+
+class RasterCacheTest : public ::testing::Test {
+protected:
+    support::TempDir tmp{"raster-cache"};
+    fs::path dir = tmp.path() / "cache";
+    const std::string art = "<svg width=\"10\" height=\"20\"/>";
+};
+
+TEST_F(RasterCacheTest, AStoredRasterComesBackForTheSameArtAndSizeOnly) {
+    Surface s = make_surface(37, 23, 1);  // odd width: rows are not a power of two apart
+    {
+        RasterCache c(dir);
+        EXPECT_FALSE(c.load("bg", art, 40, 24));
+        c.store("bg", art, 40, 24, *s);
+    }  // the writes finish with the cache
+    RasterCache c(dir);
+    Surface back = c.load("bg", art, 40, 24);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(same_pixels(*s, *back));
+    EXPECT_FALSE(c.load("bg", art, 40, 25));
+    EXPECT_FALSE(c.load("bg", art + " ", 40, 24)) << "edited art must not get the old raster";
+    EXPECT_FALSE(c.load("bg", art, 0, 24));
+    // No temporary file is left beside the entry.
+    EXPECT_EQ(entries(dir).size(), 1u);
+}
+
+TEST_F(RasterCacheTest, ADamagedEntryIsIgnoredAndReplaced) {
+    Surface s = make_surface(64, 48, 2);
+    struct Damage {
+        const char* what;
+        void (*apply)(std::string&);
+    } damages[] = {
+        {"truncated", [](std::string& b) { b.resize(b.size() - 1); }},
+        {"header only", [](std::string& b) { b.resize(40); }},
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"a byte more", [](std::string& b) { b += 'x'; }},
+        {"a pixel changed", [](std::string& b) { b[b.size() / 2] ^= 0x10; }},
+        {"another magic", [](std::string& b) { b[0] = 'X'; }},
+        {"a huge size", [](std::string& b) { std::memset(&b[16], 0x7f, 8); }},
+    };
+    for (const Damage& d : damages) {
+        fs::remove_all(dir);
+        {
+            RasterCache c(dir);
+            c.store("bg", art, 64, 48, *s);
+        }
+        ASSERT_EQ(entries(dir).size(), 1u);
+        const fs::path file = entries(dir).front();
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        d.apply(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        RasterCache c(dir);
+        EXPECT_FALSE(c.load("bg", art, 64, 48)) << d.what;
+        c.store("bg", art, 64, 48, *s);
+        c.flush();
+        Surface back = c.load("bg", art, 64, 48);
+        ASSERT_TRUE(back) << d.what << ": not replaced";
+        EXPECT_TRUE(same_pixels(*s, *back)) << d.what;
+    }
+}
+
+TEST_F(RasterCacheTest, TheLeastRecentlyUsedEntriesGoWhenItOutgrowsItsLimit) {
+    Surface s = make_surface(100, 100, 3);  // 40 kB an entry
+    RasterCache c(dir, 100'000);
+    c.store("a", art, 100, 100, *s);
+    c.store("b", art, 100, 100, *s);
+    c.flush();
+    ASSERT_EQ(entries(dir).size(), 2u);
+    // b is older than a, and a is then read: b is the one to go.
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::path& p : entries(dir))
+        fs::last_write_time(p, now - std::chrono::hours(p.filename().string()[0] == 'b' ? 2 : 1));
+    ASSERT_TRUE(c.load("a", art, 100, 100));
+    c.store("c", art, 100, 100, *s);
+    c.flush();
+    EXPECT_TRUE(c.load("a", art, 100, 100));
+    EXPECT_FALSE(c.load("b", art, 100, 100));
+    EXPECT_TRUE(c.load("c", art, 100, 100));
+}
+
+TEST_F(RasterCacheTest, AHeldRasterIsAnsweredFromMemoryOnceAndOnlyWhileHeld) {
+    Surface s = make_surface(30, 20, 5);
+    RasterCache c("");  // no folder: nothing reaches a disk
+    c.hold(true);
+    c.store("bg", art, 30, 20, *s);
+    Surface first = c.load("bg", art, 30, 20);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(same_pixels(*s, *first));
+    EXPECT_FALSE(c.load("bg", art, 30, 20)) << "taken, not copied again";
+    c.store("bg", art, 30, 20, *s);
+    c.hold(false);
+    EXPECT_FALSE(c.load("bg", art, 30, 20)) << "let go with the hold";
+    c.store("bg", art, 30, 20, *s);
+    EXPECT_FALSE(c.load("bg", art, 30, 20));
+}
+
+TEST_F(RasterCacheTest, AFolderThatCannotBeMadeKeepsNothingAndBreaksNothing) {
+    std::ofstream(tmp.path() / "file") << "not a folder";
+    RasterCache c(tmp.path() / "file" / "cache");
+    Surface s = make_surface(8, 8, 4);
+    c.store("bg", art, 8, 8, *s);
+    c.flush();
+    EXPECT_FALSE(c.load("bg", art, 8, 8));
+}
+
+TEST_F(RasterCacheTest, ABackgroundReadBackHasThePixelsOfItsRaster) {
+    const fs::path src = fs::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg";
+    const fs::path edited = tmp.path() / "spr_bg_menu.svg";
+    fs::copy_file(src, edited);
+    RasterCache c(dir);
+    platform::set_raster_cache(&c);
+    struct Unset {
+        ~Unset() { platform::set_raster_cache(nullptr); }
+    } unset;
+    Surface made = platform::rasterise_svg_cached(edited, 540, 960, true);
+    c.flush();
+    ASSERT_TRUE(made);
+    ASSERT_EQ(entries(dir).size(), 1u);
+    Surface again = platform::rasterise_svg_cached(edited, 540, 960, true);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(same_pixels(*made, *again));
+    // Small art is not worth keeping.
+    EXPECT_TRUE(platform::rasterise_svg_cached(edited, 100, 178, true));
+    c.flush();
+    EXPECT_EQ(entries(dir).size(), 1u);
+
+    // Other art under the same name and size is rasterised afresh.
+    std::string text;
+    {
+        std::ifstream in(edited, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string from = "#03051a", to = "#ff0000";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(edited, std::ios::binary | std::ios::trunc) << text;
+    Surface red = platform::rasterise_svg_cached(edited, 540, 960, true);
+    ASSERT_TRUE(red);
+    const Uint32 top = *static_cast<const Uint32*>(red->pixels);
+    EXPECT_GT((top >> 16) & 0xff, 200u) << std::hex << top;
+}
+
+// The boxes against every pixel looked at one by one.
+platform::AlphaBoxes boxes_by_pixel(const SDL_Surface& s, const SDL_Rect& cell) {
+    platform::AlphaBoxes b;
+    for (int k = 0; k < b.kLevels; ++k) b.x0[k] = cell.w, b.y0[k] = cell.h, b.x1[k] = -1, b.y1[k] = -1;
+    for (int y = 0; y < cell.h; ++y)
+        for (int x = 0; x < cell.w; ++x) {
+            const Uint32 a = static_cast<const Uint32*>(s.pixels)[(cell.y + y) * s.pitch / 4 + cell.x + x] >> 24;
+            if (a != 255) b.opaque = false;
+            for (int k = 0; k < b.kLevels; ++k)
+                if (a >= (1u << k)) {
+                    b.x0[k] = std::min(b.x0[k], x), b.x1[k] = std::max(b.x1[k], x);
+                    b.y0[k] = std::min(b.y0[k], y), b.y1[k] = std::max(b.y1[k], y);
+                }
+        }
+    return b;
+}
+
+TEST(AlphaBoxes, MatchAPixelByPixelCount) {
+    // Each fixture fills a 40 x 30 surface's alpha from (x, y); the cell leaves a border out,
+    // which must not count.
+    struct Fixture {
+        const char* what;
+        std::uint32_t (*alpha)(int x, int y, std::mt19937& rng);
+    } fixtures[] = {
+        {"opaque", [](int, int, std::mt19937&) { return 255u; }},
+        {"clear", [](int, int, std::mt19937&) { return 0u; }},
+        {"one faint pixel", [](int x, int y, std::mt19937&) { return x == 17 && y == 9 ? 3u : 0u; }},
+        {"opaque but one", [](int x, int y, std::mt19937&) { return x == 30 && y == 20 ? 254u : 255u; }},
+        {"ramp across", [](int x, int, std::mt19937&) { return static_cast<std::uint32_t>(x * 7 % 256); }},
+        {"ramp down", [](int, int y, std::mt19937&) { return static_cast<std::uint32_t>(255 - y * 9); }},
+        {"glow", [](int x, int y, std::mt19937&) {
+             const int d = (x - 20) * (x - 20) + (y - 15) * (y - 15);
+             return static_cast<std::uint32_t>(std::max(0, 255 - d * 2));
+         }},
+        {"sparse", [](int, int, std::mt19937& rng) { return rng() % 9 == 0 ? static_cast<std::uint32_t>(rng() % 256) : 0u; }},
+        {"noise", [](int, int, std::mt19937& rng) { return static_cast<std::uint32_t>(rng() % 256); }},
+    };
+    const SDL_Rect cell{3, 2, 34, 26};
+    for (const Fixture& f : fixtures) {
+        Surface s(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888));
+        std::mt19937 rng(5);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool border = x < cell.x || y < cell.y || x >= cell.x + cell.w || y >= cell.y + cell.h;
+                const std::uint32_t a = border ? 255u : f.alpha(x - cell.x, y - cell.y, rng);
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = a << 24 | 0x336699u;
+            }
+        const platform::AlphaBoxes got = platform::alpha_boxes(*s, cell), want = boxes_by_pixel(*s, cell);
+        EXPECT_EQ(got.opaque, want.opaque) << f.what;
+        for (int k = 0; k < got.kLevels; ++k) {
+            EXPECT_EQ(got.x0[k], want.x0[k]) << f.what << " level " << k;
+            EXPECT_EQ(got.y0[k], want.y0[k]) << f.what << " level " << k;
+            EXPECT_EQ(got.x1[k], want.x1[k]) << f.what << " level " << k;
+            EXPECT_EQ(got.y1[k], want.y1[k]) << f.what << " level " << k;
+        }
+    }
+}
+
+}  // namespace

@@ -11,7 +11,6 @@
 
 #include "platform/sdl/renderer.hpp"
 
-#define STILLPOINT_SOURCE_DIR (std::filesystem::path(__FILE__).parent_path().parent_path().string())
 #include "tests/support/app_world.hpp"
 
 namespace {
@@ -98,7 +97,8 @@ BENCHMARK_CAPTURE(BM_screen_render, all_chakras, Heavy::all_chakras)->Unit(bench
 BENCHMARK_CAPTURE(BM_screen_render, reiki_rays, Heavy::reiki_rays)->Unit(benchmark::kMillisecond);
 
 // A headless screenshot, PNG included, of each kind of screen once its art is rasterised: what
-// every scenario test and the docs' pictures pay per shot.
+// every scenario test and the docs' pictures pay per shot. The shot runs on several threads:
+// the time is the wall clock's and the CPU time that of the whole process.
 void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
     AppWorld s;
     s.g().med_time = 1e6;
@@ -111,18 +111,18 @@ void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
     for (auto _ : state) platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
     std::filesystem::remove(file);
 }
-BENCHMARK_CAPTURE(BM_screenshot, main_menu, app::rm_main_menu, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, chakra_menu, app::rm_chakra_open_menu, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, chakra_session, app::rm_chakra_open, 600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, med_menu, app::rm_med_menu, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, meditation, app::rm_meditation, 600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, reiki_24, app::rm_reiki_24_pt, 600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, breath_settings, app::rm_breathing_settings, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, breathing, app::rm_breathing, 300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, score_board, app::rm_int_record, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, intuition, app::rm_intuition, 600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, settings, app::rm_settings, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, credits, app::rm_contact, 60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_screenshot, introduction, app::rm_help, 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_screenshot, main_menu, app::rm_main_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, chakra_menu, app::rm_chakra_open_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, chakra_session, app::rm_chakra_open, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, med_menu, app::rm_med_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, meditation, app::rm_meditation, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, reiki_24, app::rm_reiki_24_pt, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, breath_settings, app::rm_breathing_settings, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, breathing, app::rm_breathing, 300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, score_board, app::rm_int_record, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, intuition, app::rm_intuition, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, settings, app::rm_settings, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, credits, app::rm_contact, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_screenshot, introduction, app::rm_help, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

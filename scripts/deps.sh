@@ -1,7 +1,7 @@
 # Sourced by scripts/run, scripts/test and scripts/bench: installs the Debian packages that
 # are missing, and nothing when all are present (no apt-get update, no sudo prompt).
 
-STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
+STILLPOINT_PACKAGES=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev libvorbis-dev libsndfile1-dev nlohmann-json3-dev fonts-texgyre
                      libgtest-dev libbenchmark-dev cmake ninja-build g++ pkg-config)
 # The desktop window's tests: a virtual X display, a window manager, and tools that drive the
 # window (xdotool), read its properties (xprop, xwininfo) and capture it (xwd).

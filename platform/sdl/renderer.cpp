@@ -81,6 +81,7 @@ Renderer::Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_
     : r_(r),
       assets_(assets),
       soft_target_(soft_target),
+      canvas_(soft_target),
       fonts_(Fonts::get()),
       shapes_(r, soft_target != nullptr),
       atlases_(r, assets, shapes_, soft_target != nullptr) {
@@ -135,6 +136,7 @@ void Renderer::frame(const rt::DrawList& list, const FrameView& fv, int out_w, i
         ppu_ = m_.sx();
         draw_list(*fv.overlay, over_cover.value_or(0));
     }
+    canvas_.flush();
 }
 
 void Renderer::draw_list(const rt::DrawList& list, std::size_t from) {
@@ -360,7 +362,7 @@ void Renderer::particles(const rt::DrawList& list, const rt::DrawCmd& c) {
                              v1 * static_cast<float>(th), col});
         }
     }
-    if (!idx_.empty() && !soft_draw(img)) geometry(img.tex);
+    if (!idx_.empty() && !soft_draw(img, add ? SoftMode::add : SoftMode::blend)) geometry(img.tex);
 }
 
 // --- text
@@ -387,6 +389,7 @@ Renderer::TextTex* Renderer::text_texture(bool bold, int px, const std::string& 
     tt.used = frame_no_;
     tt.tex = make_texture(r_, s);
     if (!tt.tex) return nullptr;
+    if (soft_target_) tt.pixels = std::move(s);
     if (texts_.size() >= kMaxTexts) {
         // Drop what the last frames did not draw; if everything is in use, start over.
         std::erase_if(texts_, [this](const auto& kv) { return kv.second.used + 1 < frame_no_; });
@@ -411,7 +414,8 @@ void Renderer::text_px(const std::string& s, bool bold, int px, rt::Colour col, 
         TextTex* t = text_texture(bold, px, lines[i]);
         if (!t) continue;
         double left = ha == rt::HAlign::left ? 0 : ha == rt::HAlign::center ? -t->w / 2.0 : -static_cast<double>(t->w);
-        const Image img{t->tex.get(), {0, 0, static_cast<float>(t->w), static_cast<float>(t->h)}};
+        Image img{t->tex.get(), {0, 0, static_cast<float>(t->w), static_cast<float>(t->h)}};
+        img.pixels = t->pixels.get();
         image_ex(img, c, x, y, left, top + lh * static_cast<double>(i), t->w, t->h, xs, ys, angle);
     }
 }
@@ -450,8 +454,9 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
                              static_cast<float>(img.src.x + img.l * img.src.w), static_cast<float>(img.src.y + img.t * img.src.h),
                              static_cast<float>(img.src.x + img.r * img.src.w), static_cast<float>(img.src.y + img.b * img.src.h),
                              col});
-            if (soft_draw(img)) return;
+            if (soft_draw(img, blend_ == SDL_BLENDMODE_ADD ? SoftMode::add : SoftMode::blend)) return;
         }
+        before_sdl();
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetTextureColorMod(img.tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(img.tex, 255);
@@ -475,6 +480,7 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
         SDL_Rect s{static_cast<int>(img.src.x), static_cast<int>(img.src.y), static_cast<int>(img.src.w),
                    static_cast<int>(img.src.h)};
         SDL_FPoint centre{static_cast<float>(ax - dst.x), static_cast<float>(ay - dst.y)};
+        before_sdl();
         SDL_RenderCopyExF(r_, img.tex, &s, &dst, 0, &centre, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -490,11 +496,21 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
     SDL_Rect s{static_cast<int>(img.src.x) + s0, static_cast<int>(img.src.y) + t0, s1 - s0, t1 - t0};
     // Opaque art laid (about) one to one, a background, is copied, not blended: the same picture
     // for less work. Enlarged, its filtered edge would read the transparent gap around it.
-    if (img.opaque && blend_ == SDL_BLENDMODE_BLEND && col.a == 255 && std::fabs(kx - 1) < 0.01 &&
-        std::fabs(ky - 1) < 0.01)
-        SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_NONE);
+    const bool copy = img.opaque && blend_ == SDL_BLENDMODE_BLEND && col.a == 255 && std::fabs(kx - 1) < 0.01 &&
+                      std::fabs(ky - 1) < 0.01;
     SDL_FRect dst{static_cast<float>(left + s0 * kx), static_cast<float>(top + t0 * ky),
                   static_cast<float>((s1 - s0) * kx), static_cast<float>((t1 - t0) * ky)};
+    if (snap_ && soft_target_) {
+        // As SDL would: whole pixels, each sampled at its centre, the source's edge repeated.
+        const auto x0 = static_cast<float>(static_cast<int>(dst.x)), y0 = static_cast<float>(static_cast<int>(dst.y));
+        const auto x1 = x0 + static_cast<float>(static_cast<int>(dst.w)), y1 = y0 + static_cast<float>(static_cast<int>(dst.h));
+        soft_.assign(1, {{x0, x1, x1, x0}, {y0, y0, y1, y1}, static_cast<float>(s.x), static_cast<float>(s.y),
+                         static_cast<float>(s.x + s.w), static_cast<float>(s.y + s.h), col});
+        const SoftMode mode = copy ? SoftMode::copy : blend_ == SDL_BLENDMODE_ADD ? SoftMode::add : SoftMode::blend;
+        if (soft_draw(img, mode)) return;
+    }
+    if (copy) SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_NONE);
+    before_sdl();
     SDL_RenderCopyF(r_, img.tex, &s, &dst);
 }
 
@@ -514,16 +530,17 @@ void Renderer::quad(const Image& img, const SDL_FRect& src, const float (&xy)[8]
         SDL_SetTextureAlphaMod(t, 255);
     }
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    before_sdl();
     for (int i = 0; i < 4; ++i) v[i] = {{xy[2 * i], xy[2 * i + 1]}, col, {uv[2 * i], uv[2 * i + 1]}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
-bool Renderer::soft_draw(const Image& img) {
+bool Renderer::soft_draw(const Image& img, SoftMode mode) {
     if (!soft_target_ || !img.pixels || soft_.empty()) return false;
     // What SDL has queued lies under these.
-    SDL_RenderFlush(r_);
-    draw_soft_quads(soft_target_, clip_, img.pixels, soft_.data(), soft_.size(), blend_);
+    if (canvas_.empty()) SDL_RenderFlush(r_);
+    canvas_.add(clip_, img.pixels, soft_.data(), soft_.size(), mode);
     return true;
 }
 
@@ -534,6 +551,7 @@ void Renderer::set_clip(const SDL_Rect* r) {
 }
 
 void Renderer::geometry(SDL_Texture* t) {
+    before_sdl();
     SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
 }
 
@@ -561,6 +579,7 @@ void Renderer::ring_strip(double cx, double cy, double ky, const std::vector<std
 }
 
 void Renderer::fill_rect_px(double x1, double y1, double x2, double y2, SDL_Color col) {
+    before_sdl();
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     // Whole pixels, so that rectangles laid edge to edge neither gap nor overlap.
     double l = to_pixel(std::min(x1, x2)), r = to_pixel(std::max(x1, x2));

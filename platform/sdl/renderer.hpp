@@ -63,6 +63,7 @@ public:
 private:
     struct TextTex {
         Texture tex;
+        Surface pixels;  // kept for drawing in software
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
@@ -95,8 +96,11 @@ private:
                   double xs, double ys, double angle);
     void quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
     void set_clip(const SDL_Rect* r);
-    // Draws soft_ in software when the image's pixels are at hand; false when they are not.
-    bool soft_draw(const Image& img);
+    // Queues soft_ for drawing in software when the image's pixels are at hand; false when they
+    // are not.
+    bool soft_draw(const Image& img, SoftMode mode);
+    // What is queued in software lands before SDL draws anything more.
+    void before_sdl() { canvas_.flush(); }
     void geometry(SDL_Texture* t);  // draws verts_ / idx_
     // Concentric ellipses (radius, opaque?), joined into bands; ky: vertical radius / horizontal.
     void ring_strip(double cx, double cy, double ky, const std::vector<std::pair<double, bool>>& rings, SDL_Colour col);
@@ -106,6 +110,7 @@ private:
     SDL_Renderer* r_;
     const rt::Assets& assets_;
     SDL_Surface* soft_target_;
+    SoftCanvas canvas_;  // draws into soft_target_
     SDL_Rect clip_{};  // where drawing lands, output pixels
     Fonts* fonts_;
     Shapes shapes_;

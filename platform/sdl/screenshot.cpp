@@ -1,8 +1,7 @@
 // Headless screenshots: the software renderer on an offscreen surface; no video subsystem,
 // so no display server is needed.
 #include <SDL.h>
-#if STILLPOINT_LIBPNG
-#include <png.h>
+#if STILLPOINT_FAST_PNG
 #include <zlib.h>
 #else
 #include <SDL_image.h>
@@ -10,12 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/render.hpp"
+#include "platform/sdl/parts.hpp"
 #include "platform/sdl/renderer.hpp"
 
 namespace platform {
@@ -49,54 +50,142 @@ struct Offscreen {
     }
 };
 
-#if STILLPOINT_LIBPNG
-struct PngWrite {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngWrite() { png_destroy_write_struct(&png, &info); }
+#if STILLPOINT_FAST_PNG
+// Rows a part of the picture holds: fixed, so that the file is the same whatever the threads.
+constexpr int kPartRows = 64;
+
+// A PNG chunk's framing around data that is written in between.
+struct ChunkHead {
+    unsigned char bytes[8];
+    ChunkHead(const char* type, std::size_t n) {
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(n) >> (24 - 8 * i));
+        std::copy(type, type + 4, bytes + 4);
+    }
 };
 
-// Writes the surface (RGB888: one pixel a 32-bit word, its top byte unused) as an 8-bit RGB PNG.
-// Fast deflate and no row filters: a shot is written in a few milliseconds, at some size.
+uLong chunk_crc(const char* type, const unsigned char* data, std::size_t n) {
+    const uLong c = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    return crc32(c, data, static_cast<uInt>(n));
+}
+
+bool put_chunk(std::FILE* f, const char* type, const unsigned char* data, std::size_t n, uLong crc) {
+    const ChunkHead head(type, n);
+    unsigned char tail[4];
+    for (int i = 0; i < 4; ++i) tail[i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+    return std::fwrite(head.bytes, 1, 8, f) == 8 && (n == 0 || std::fwrite(data, 1, n, f) == n) &&
+           std::fwrite(tail, 1, 4, f) == 4;
+}
+
+bool put_chunk(std::FILE* f, const char* type, const unsigned char* data, std::size_t n) {
+    return put_chunk(f, type, data, n, chunk_crc(type, data, n));
+}
+
+// The surface (RGB888: one pixel a 32-bit word, its top byte unused) as an 8-bit RGB PNG: rows
+// unfiltered, deflated at zlib's fastest level in parts of rows on a few threads, the parts
+// joined into one stream. (Priming each part with the bytes before it gains under 1%.)
 bool write_png(const SDL_Surface* s, const std::string& file) {
+    struct Part {
+        std::vector<unsigned char> data;  // deflated, room for the checksum after
+        std::size_t len = 0;
+        uLong adler = 1, crc = 0;
+        bool ok = false;
+    };
+    // Kept from shot to shot: the next one is most often the same size.
+    static std::vector<unsigned char> raw;
+    static std::vector<Part> out;
+    const std::size_t row_bytes = 1 + 3 * static_cast<std::size_t>(s->w);
+    raw.resize(row_bytes * static_cast<std::size_t>(s->h));
+    const std::size_t parts = static_cast<std::size_t>((s->h + kPartRows - 1) / kPartRows);
+    out.resize(parts);
+    auto rows_of = [&](std::size_t p, int& y0, int& y1) {
+        y0 = static_cast<int>(p) * kPartRows;
+        y1 = std::min(s->h, y0 + kPartRows);
+    };
+    for_parts(parts, [&](std::size_t p) {
+        int y0, y1;
+        rows_of(p, y0, y1);
+        for (int y = y0; y < y1; ++y) {
+            unsigned char* o = raw.data() + static_cast<std::size_t>(y) * row_bytes;
+            *o++ = 0;  // no filter
+            const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            int x = 0;
+            // Four pixels in three words: each pixel's R, G, B are the low three bytes, in memory
+            // order, of its byte-swapped word shifted down a byte.
+            for (; x + 4 <= s->w; x += 4, o += 12) {
+                const Uint32 a = SDL_Swap32(px[x]) >> 8, b = SDL_Swap32(px[x + 1]) >> 8;
+                const Uint32 c = SDL_Swap32(px[x + 2]) >> 8, d = SDL_Swap32(px[x + 3]) >> 8;
+                const Uint32 words[3] = {SDL_SwapLE32(a | b << 24), SDL_SwapLE32(b >> 8 | c << 16), SDL_SwapLE32(c >> 16 | d << 8)};
+                std::memcpy(o, words, sizeof words);
+            }
+            for (; x < s->w; ++x, o += 3) {
+                const Uint32 v = px[x];
+                o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8), o[2] = static_cast<unsigned char>(v);
+            }
+        }
+    });
+    for_parts(parts, [&](std::size_t p) {
+        int y0, y1;
+        rows_of(p, y0, y1);
+        const std::size_t at = static_cast<std::size_t>(y0) * row_bytes, n = static_cast<std::size_t>(y1 - y0) * row_bytes;
+        Part& part = out[p];
+        part.ok = false;
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        part.data.resize(deflateBound(&z, static_cast<uLong>(n)) + 16);
+        z.next_in = raw.data() + at;
+        z.avail_in = static_cast<uInt>(n);
+        z.next_out = part.data.data();
+        z.avail_out = static_cast<uInt>(part.data.size() - 4);
+        const bool last = p + 1 == parts;
+        // Each part ends on a byte boundary; the last one closes the stream.
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        part.len = part.data.size() - 4 - z.avail_out;
+        deflateEnd(&z);
+        if (rc != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) return;
+        part.adler = adler32(adler32(0, nullptr, 0), raw.data() + at, static_cast<uInt>(n));
+        if (!last) part.crc = chunk_crc("IDAT", part.data.data(), part.len);
+        part.ok = true;
+    });
+    uLong adler = adler32(0, nullptr, 0);
+    for (std::size_t p = 0; p < parts; ++p) {
+        if (!out[p].ok) {
+            SDL_SetError("cannot compress %s", file.c_str());
+            return false;
+        }
+        int y0, y1;
+        rows_of(p, y0, y1);
+        adler = adler32_combine(adler, out[p].adler, static_cast<z_off_t>(static_cast<std::size_t>(y1 - y0) * row_bytes));
+    }
+    Part& tail = out.back();  // the stream's checksum closes its last part
+    for (int shift = 24; shift >= 0; shift -= 8) tail.data[tail.len++] = static_cast<unsigned char>(adler >> shift);
+
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!f) {
-        SDL_SetError("cannot write %s", file.c_str());
-        return false;
+    bool ok = f != nullptr;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char ihdr[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        ihdr[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(s->w) >> (24 - 8 * i));
+        ihdr[4 + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(s->h) >> (24 - 8 * i));
     }
-    PngWrite w;
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (w.png) w.info = png_create_info_struct(w.png);
-    if (!w.info) {
-        SDL_SetError("out of memory");
-        return false;
+    ihdr[8] = 8;  // bits a channel
+    ihdr[9] = 2;  // RGB
+    static const unsigned char zhead[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest
+    ok = ok && std::fwrite(signature, 1, 8, f.get()) == 8 && put_chunk(f.get(), "IHDR", ihdr, sizeof ihdr) &&
+         put_chunk(f.get(), "IDAT", zhead, sizeof zhead);
+    for (std::size_t p = 0; ok && p < parts; ++p) {
+        const Part& part = out[p];
+        ok = p + 1 < parts ? put_chunk(f.get(), "IDAT", part.data.data(), part.len, part.crc)
+                           : put_chunk(f.get(), "IDAT", part.data.data(), part.len);
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(s->h));
-    for (int y = 0; y < s->h; ++y)
-        rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    if (setjmp(png_jmpbuf(w.png))) {
-        SDL_SetError("cannot write %s", file.c_str());
-        return false;
-    }
-    png_init_io(w.png, f.get());
-    png_set_compression_level(w.png, 1);
-    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(w.png, w.info);
-    // In memory a pixel is B, G, R, unused (little-endian words): drop the last, swap to RGB.
-    png_set_filler(w.png, 0, PNG_FILLER_AFTER);
-    png_set_bgr(w.png);
-    png_write_image(w.png, rows.data());
-    png_write_end(w.png, nullptr);
-    if (std::fflush(f.get()) != 0) {
+    ok = ok && put_chunk(f.get(), "IEND", nullptr, 0) && std::fflush(f.get()) == 0;
+    if (!ok) {
         SDL_SetError("cannot write %s", file.c_str());
         return false;
     }
     return true;
 }
 #else
-// Without libpng (the web build, which takes no screenshots): SDL_image's own writer.
+// Without zlib at hand (the web build, which takes no screenshots): SDL_image's own writer.
 bool write_png(SDL_Surface* s, const std::string& file) { return IMG_SavePNG(s, file.c_str()) == 0; }
 #endif
 

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/sdl/parts.hpp"
 
 namespace platform {
 
 namespace {
+
+using i64 = std::int64_t;
 
 // The integers x with 0 <= a + b * (x + 0.5) < 1 (pixel centres), as [lo, hi).
 void span(double a, double b, double& lo, double& hi) {
@@ -21,25 +26,146 @@ void span(double a, double b, double& lo, double& hi) {
     hi = std::min(hi, std::ceil(x1));
 }
 
+i64 floor_div(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+i64 ceil_div(i64 a, i64 b) { return -floor_div(-a, b); }
+
+// The k in [k0, k1) with lo <= u + k * du <= hi, narrowed.
+void keep_between(i64 u, i64 du, i64 lo, i64 hi, i64& k0, i64& k1) {
+    if (du == 0) {
+        if (u < lo || u > hi) k1 = k0;
+        return;
+    }
+    if (du > 0) {
+        k0 = std::max(k0, ceil_div(lo - u, du));
+        k1 = std::min(k1, floor_div(hi - u, du) + 1);
+    } else {
+        k0 = std::max(k0, ceil_div(hi - u, du));
+        k1 = std::min(k1, floor_div(lo - u, du) + 1);
+    }
+}
+
 constexpr Uint32 kRB = 0x00FF00FFu;
 
-// a + (b - a) * w / 256 in both 8-bit lanes (bits 0-7 and 16-23) at once.
-inline Uint32 lerp_rb(Uint32 a, Uint32 b, Uint32 w) { return ((a * (256 - w) + b * w) >> 8) & kRB; }
+// (a * (256 - w) + b * w) / 256 in both 8-bit lanes (bits 0-7 and 16-23) at once, with one
+// multiply: a lane's b - a may be negative and borrow from the other, but the sum is exact and
+// each lane's result lies in [0, 65536), so the lanes come out whole.
+inline Uint32 lerp_rb(Uint32 a, Uint32 b, Uint32 w) { return (((a << 8) + (b - a) * w) >> 8) & kRB; }
 
 // x / 255 rounded down, for x below 65535, as SDL's own blending rounds.
 inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+// The same in both 16-bit lanes.
+inline Uint32 div255_rb(Uint32 x) { return ((x + 0x00010001u + ((x >> 8) & kRB)) >> 8) & kRB; }
 
-template <bool Add>
+struct Tint {
+    Uint32 r, g, b, a;
+};
+
+// The destination pixel d under a source pixel (red and blue in rbv's lanes, alpha and green in
+// agv's), tinted. No branch: the blend's formulas give d itself for a clear source and the source
+// for an opaque one, and a tint of 255 changes nothing.
+template <SoftMode M, bool Colour>
+inline __attribute__((always_inline)) Uint32 shade(Uint32 d, Uint32 rbv, Uint32 agv, const Tint& m) {
+    Uint32 rb = rbv, g = agv & 255;
+    if constexpr (Colour) rb = (div255((rb >> 16) * m.r) << 16) | div255((rb & 255) * m.b), g = div255(g * m.g);
+    if constexpr (M == SoftMode::copy) return (d & 0xFF000000u) | rb | (g << 8);
+    const Uint32 sa = div255((agv >> 16) * m.a);
+    if constexpr (M == SoftMode::add) {
+        Uint32 sum = (d & kRB) + div255_rb(rb * sa);
+        sum = (sum | (((sum >> 8) & 0x00010001u) * 255)) & kRB;  // each lane at most 255
+        const Uint32 dg = std::min<Uint32>(255, ((d >> 8) & 255) + div255(g * sa));
+        return (d & 0xFF000000u) | sum | (dg << 8);
+    }
+    // s * sa + d * (255 - sa) as d * 255 + (s - d) * sa, exact in each lane as in lerp_rb.
+    const Uint32 drb = d & kRB, dg = (d >> 8) & 255;
+    return (d & 0xFF000000u) | div255_rb((drb << 8) - drb + (rb - drb) * sa) | (div255((dg << 8) - dg + (g - dg) * sa) << 8);
+}
+
+// Four texels weighed bilinearly, in both lanes of red-blue and of alpha-green.
+inline __attribute__((always_inline)) void bilinear(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 wu,
+                                                    Uint32 wv, Uint32& rbv, Uint32& agv) {
+    const Uint32 top_rb = lerp_rb(p00 & kRB, p10 & kRB, wu), top_ag = lerp_rb((p00 >> 8) & kRB, (p10 >> 8) & kRB, wu);
+    const Uint32 bot_rb = lerp_rb(p01 & kRB, p11 & kRB, wu), bot_ag = lerp_rb((p01 >> 8) & kRB, (p11 >> 8) & kRB, wu);
+    rbv = lerp_rb(top_rb, bot_rb, wv);
+    agv = lerp_rb(top_ag, bot_ag, wv);
+}
+
+// Rows of pixels whose samples need no clamping, without a branch a pixel, so that the compiler
+// can run several pixels at once.
+template <SoftMode M, bool Colour>
+inline __attribute__((always_inline)) void row4(Uint32* __restrict out, const Uint32* __restrict tex, int pw, int n,
+                                                int u, int v, int du, int dv, Tint m) {
+    for (int k = 0; k < n; ++k) {
+        const int uk = u + k * du, vk = v + k * dv;
+        const int i = (vk >> 16) * pw + (uk >> 16);
+        // Each pair of neighbours in one load.
+        std::uint64_t top, bottom;
+        std::memcpy(&top, tex + i, sizeof top);
+        std::memcpy(&bottom, tex + i + pw, sizeof bottom);
+        Uint32 rbv, agv;
+        bilinear(static_cast<Uint32>(top), static_cast<Uint32>(top >> 32), static_cast<Uint32>(bottom),
+                 static_cast<Uint32>(bottom >> 32), static_cast<Uint32>((uk >> 8) & 255),
+                 static_cast<Uint32>((vk >> 8) & 255), rbv, agv);
+        out[k] = shade<M, Colour>(out[k], rbv, agv, m);
+    }
+}
+
+// One texel a pixel: the image laid one to one.
+template <SoftMode M, bool Colour>
+inline __attribute__((always_inline)) void row1(Uint32* __restrict out, const Uint32* __restrict p, int n, Tint m) {
+    for (int k = 0; k < n; ++k) out[k] = shade<M, Colour>(out[k], p[k] & kRB, (p[k] >> 8) & kRB, m);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
+// Chosen as the program loads: wider vectors where the CPU has them, the same results. (GCC's
+// only; not under the sanitizers, whose runtime is not up yet when the choice is made.)
+#define STILLPOINT_PIXEL_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define STILLPOINT_PIXEL_LOOP
+#endif
+
+using Row4 = void (*)(Uint32*, const Uint32*, int, int, int, int, int, int, Tint);
+using Row1 = void (*)(Uint32*, const Uint32*, int, Tint);
+// The row functions of one mode, untinted and tinted.
+#define STILLPOINT_ROWS(name, mode)                                                                             \
+    STILLPOINT_PIXEL_LOOP void row4_##name(Uint32* o, const Uint32* t, int pw, int n, int u, int v, int du,     \
+                                           int dv, Tint m) {                                                   \
+        row4<mode, false>(o, t, pw, n, u, v, du, dv, m);                                                        \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row4_##name##_tinted(Uint32* o, const Uint32* t, int pw, int n, int u, int v,    \
+                                                    int du, int dv, Tint m) {                                   \
+        row4<mode, true>(o, t, pw, n, u, v, du, dv, m);                                                         \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row1_##name(Uint32* o, const Uint32* p, int n, Tint m) {                         \
+        row1<mode, false>(o, p, n, m);                                                                          \
+    }                                                                                                           \
+    STILLPOINT_PIXEL_LOOP void row1_##name##_tinted(Uint32* o, const Uint32* p, int n, Tint m) {                \
+        row1<mode, true>(o, p, n, m);                                                                           \
+    }                                                                                                           \
+    constexpr Row4 kRow4_##name[2] = {row4_##name, row4_##name##_tinted};                                       \
+    constexpr Row1 kRow1_##name[2] = {row1_##name, row1_##name##_tinted};
+STILLPOINT_ROWS(blend, SoftMode::blend)
+STILLPOINT_ROWS(add, SoftMode::add)
+STILLPOINT_ROWS(copy, SoftMode::copy)
+#undef STILLPOINT_ROWS
+
+template <SoftMode M>
+constexpr const Row4* kRow4 = M == SoftMode::add ? kRow4_add : M == SoftMode::copy ? kRow4_copy : kRow4_blend;
+template <SoftMode M>
+constexpr const Row1* kRow1 = M == SoftMode::add ? kRow1_add : M == SoftMode::copy ? kRow1_copy : kRow1_blend;
+
+template <SoftMode M>
 void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad& q) {
+    const double ymin = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), ymax = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+    const int row0 = std::max(clip.y, static_cast<int>(std::floor(ymin)));
+    const int row1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(ymax)));
+    if (row1 <= row0) return;
     const double x0 = q.x[0], y0 = q.y[0];
     const double ax = q.x[1] - x0, ay = q.y[1] - y0, bx = q.x[3] - x0, by = q.y[3] - y0;
     const double det = ax * by - ay * bx;
     if (std::fabs(det) < 1e-9) return;
     // (s, t) in [0, 1)^2 across the quad: s = (by (px - x0) - bx (py - y0)) / det, t likewise.
     const double s_dx = by / det, t_dx = -ay / det;
-    const double ymin = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), ymax = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
-    const int row0 = std::max(clip.y, static_cast<int>(std::floor(ymin)));
-    const int row1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(ymax)));
     const double du = q.u1 - q.u0, dv = q.v1 - q.v0;
     // Samples stay inside the source rectangle.
     const int su0 = std::max(0, static_cast<int>(std::floor(std::min(q.u0, q.u1))));
@@ -47,10 +173,12 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
     const int sv0 = std::max(0, static_cast<int>(std::floor(std::min(q.v0, q.v1))));
     const int sv1 = std::min(tex->h - 1, static_cast<int>(std::ceil(std::max(q.v0, q.v1))) - 1);
     if (su1 < su0 || sv1 < sv0) return;
-    const Uint32 mr = q.mod.r, mg = q.mod.g, mb = q.mod.b, ma = q.mod.a;
-    const bool white = mr == 255 && mg == 255 && mb == 255;
+    const Tint m{q.mod.r, q.mod.g, q.mod.b, q.mod.a};
+    const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
     const auto* tp = static_cast<const Uint8*>(tex->pixels);
     const int tpitch = tex->pitch;
+    const std::ptrdiff_t pw = tpitch / 4;  // texels a row
+    auto texel_row = [&](int y) { return reinterpret_cast<const Uint32*>(tp + static_cast<std::ptrdiff_t>(y) * tpitch); };
     for (int row = row0; row < row1; ++row) {
         const double py = row + 0.5 - y0;
         // At x = 0 (pixel centre 0.5 - x0 away from the corner):
@@ -63,56 +191,107 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
         // Texture position of the first pixel's centre, and its step, in 16.16 fixed point,
         // offset by half a texel for bilinear weights.
         const double s = s_a + s_dx * (c0 + 0.5), t = t_a + t_dx * (c0 + 0.5);
-        auto fix = [](double v) { return static_cast<std::int64_t>(std::llround(v * 65536.0)); };
-        std::int64_t u = fix(q.u0 + s * du - 0.5), v = fix(q.v0 + t * dv - 0.5);
-        const std::int64_t u_dx = fix(s_dx * du), v_dx = fix(t_dx * dv);
+        auto fix = [](double v) { return static_cast<i64>(std::llround(v * 65536.0)); };
+        const i64 u = fix(q.u0 + s * du - 0.5), v = fix(q.v0 + t * dv - 0.5);
+        const i64 u_dx = fix(s_dx * du), v_dx = fix(t_dx * dv);
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + row * dst->pitch);
-        for (int col = c0; col < c1; ++col, u += u_dx, v += v_dx) {
-            const int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
-            const Uint32 wu = static_cast<Uint32>((u >> 8) & 255), wv = static_cast<Uint32>((v >> 8) & 255);
-            const int xa = std::clamp(iu, su0, su1), xb = std::clamp(iu + 1, su0, su1);
-            const int ya = std::clamp(iv, sv0, sv1), yb = std::clamp(iv + 1, sv0, sv1);
-            const auto* ra = reinterpret_cast<const Uint32*>(tp + ya * tpitch);
-            const auto* rb = reinterpret_cast<const Uint32*>(tp + yb * tpitch);
-            const Uint32 p00 = ra[xa], p10 = ra[xb], p01 = rb[xa], p11 = rb[xb];
-            if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // all four transparent
-            // Two channels at a time (alpha and green, red and blue), 8 bits of weight each.
-            const Uint32 top_rb = lerp_rb(p00 & kRB, p10 & kRB, wu), top_ag = lerp_rb((p00 >> 8) & kRB, (p10 >> 8) & kRB, wu);
-            const Uint32 bot_rb = lerp_rb(p01 & kRB, p11 & kRB, wu), bot_ag = lerp_rb((p01 >> 8) & kRB, (p11 >> 8) & kRB, wu);
-            const Uint32 rbv = lerp_rb(top_rb, bot_rb, wv), agv = lerp_rb(top_ag, bot_ag, wv);
-            Uint32 sa = agv >> 16;
-            if (ma != 255) sa = div255(sa * ma);
-            if (sa == 0) continue;
-            Uint32 sr = rbv >> 16, sg = agv & 255, sb = rbv & 255;
-            if (!white) sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
-            const Uint32 d = out[col];
-            Uint32 dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-            if constexpr (Add) {
-                dr = std::min<Uint32>(255, dr + div255(sr * sa));
-                dg = std::min<Uint32>(255, dg + div255(sg * sa));
-                db = std::min<Uint32>(255, db + div255(sb * sa));
-            } else {
-                const Uint32 k = 255 - sa;
-                dr = div255(sr * sa + dr * k);
-                dg = div255(sg * sa + dg * k);
-                db = div255(sb * sa + db * k);
+        // Where a sample and its right and lower neighbours all lie in the source rectangle,
+        // no clamping is needed.
+        i64 k0 = 0, k1 = c1 - c0;
+        keep_between(u, u_dx, i64{su0} << 16, (i64{su1} << 16) - 1, k0, k1);
+        keep_between(v, v_dx, i64{sv0} << 16, (i64{sv1} << 16) - 1, k0, k1);
+        if (k1 < k0) k1 = k0;
+        auto clamped = [&](i64 from, i64 to) {
+            for (i64 k = from; k < to; ++k) {
+                const i64 uk = u + k * u_dx, vk = v + k * v_dx;
+                const int iu = static_cast<int>(uk >> 16), iv = static_cast<int>(vk >> 16);
+                const int xa = std::clamp(iu, su0, su1), xb = std::clamp(iu + 1, su0, su1);
+                const Uint32* ra = texel_row(std::clamp(iv, sv0, sv1));
+                const Uint32* rb = texel_row(std::clamp(iv + 1, sv0, sv1));
+                Uint32 rbv, agv;
+                bilinear(ra[xa], ra[xb], rb[xa], rb[xb], static_cast<Uint32>((uk >> 8) & 255),
+                         static_cast<Uint32>((vk >> 8) & 255), rbv, agv);
+                out[c0 + k] = colour ? shade<M, true>(out[c0 + k], rbv, agv, m) : shade<M, false>(out[c0 + k], rbv, agv, m);
             }
-            out[col] = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+        };
+        clamped(0, k0);
+        if (k1 > k0) {
+            const i64 uk = u + k0 * u_dx, vk = v + k0 * v_dx;
+            Uint32* o = out + c0 + k0;
+            const int n = static_cast<int>(k1 - k0);
+            if (u_dx == 65536 && v_dx == 0 && (uk & 0xFFFF) == 0 && (vk & 0xFFFF) == 0)
+                kRow1<M>[colour](o, texel_row(static_cast<int>(vk >> 16)) + (uk >> 16), n, m);
+            else
+                kRow4<M>[colour](o, reinterpret_cast<const Uint32*>(tp), static_cast<int>(pw), n, static_cast<int>(uk),
+                         static_cast<int>(vk), static_cast<int>(u_dx), static_cast<int>(v_dx), m);
         }
+        clamped(k1, c1 - c0);
     }
 }
+
+void draw_clipped(SDL_Surface* dst, const SDL_Rect& c, const SDL_Surface* tex, const SoftQuad* quads, std::size_t n,
+                  SoftMode mode) {
+    for (std::size_t i = 0; i < n; ++i) switch (mode) {
+            case SoftMode::add: draw_one<SoftMode::add>(dst, c, tex, quads[i]); break;
+            case SoftMode::copy: draw_one<SoftMode::copy>(dst, c, tex, quads[i]); break;
+            default: draw_one<SoftMode::blend>(dst, c, tex, quads[i]); break;
+        }
+}
+
+// Rows a thread takes at a time: small enough to share out a few large quads.
+constexpr int kBandRows = 32;
 
 }  // namespace
 
 void draw_soft_quads(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad* quads,
-                     std::size_t n, SDL_BlendMode mode) {
+                     std::size_t n, SoftMode mode) {
     SDL_Rect c{};
     const SDL_Rect whole{0, 0, dst->w, dst->h};
     if (!SDL_IntersectRect(&clip, &whole, &c)) return;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (mode == SDL_BLENDMODE_ADD) draw_one<true>(dst, c, tex, quads[i]);
-        else draw_one<false>(dst, c, tex, quads[i]);
-    }
+    draw_clipped(dst, c, tex, quads, n, mode);
+}
+
+SoftCanvas::~SoftCanvas() { release(); }
+
+void SoftCanvas::add(const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad* quads, std::size_t n, SoftMode mode) {
+    SDL_Rect c{};
+    const SDL_Rect whole{0, 0, dst_->w, dst_->h};
+    if (n == 0 || !tex || !SDL_IntersectRect(&clip, &whole, &c)) return;
+    float ymin = quads[0].y[0], ymax = ymin;
+    for (std::size_t i = 0; i < n; ++i)
+        for (float y : quads[i].y) ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    const int row0 = std::max(c.y, static_cast<int>(std::floor(ymin)));
+    const int row1 = std::min(c.y + c.h, static_cast<int>(std::ceil(ymax)));
+    if (row1 <= row0) return;
+    // The atlas may replace a sheet before the queue is drawn; the reference keeps its pixels.
+    auto* t = const_cast<SDL_Surface*>(tex);
+    ++t->refcount;
+    ops_.push_back({c, t, quads_.size(), n, mode, row0, row1});
+    quads_.insert(quads_.end(), quads, quads + n);
+}
+
+void SoftCanvas::flush() {
+    if (ops_.empty()) return;
+    int top = dst_->h, bottom = 0;
+    for (const Op& o : ops_) top = std::min(top, o.row0), bottom = std::max(bottom, o.row1);
+    const int first = top / kBandRows;
+    const int bands = (bottom + kBandRows - 1) / kBandRows - first;
+    for_parts(static_cast<std::size_t>(std::max(0, bands)), [&](std::size_t b) {
+        const int y0 = (first + static_cast<int>(b)) * kBandRows, y1 = y0 + kBandRows;
+        for (const Op& o : ops_) {
+            const int r0 = std::max(y0, o.row0), r1 = std::min(y1, o.row1);
+            if (r1 <= r0) continue;
+            const SDL_Rect c{o.clip.x, r0, o.clip.w, r1 - r0};
+            draw_clipped(dst_, c, o.tex, quads_.data() + o.first, o.count, o.mode);
+        }
+    });
+    release();
+}
+
+void SoftCanvas::release() {
+    for (const Op& o : ops_) SDL_FreeSurface(o.tex);
+    ops_.clear();
+    quads_.clear();
 }
 
 }  // namespace platform

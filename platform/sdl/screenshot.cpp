@@ -53,6 +53,8 @@ struct Offscreen {
 #if STILLPOINT_FAST_PNG
 // Rows a part of the picture holds: fixed, so that the file is the same whatever the threads.
 constexpr int kPartRows = 64;
+// Buffers of shots up to this size (a 1440 x 2560 display's) are kept for the next shot.
+constexpr std::size_t kKeepBytes = 12u << 20;
 
 // A PNG chunk's framing around data that is written in between.
 struct ChunkHead {
@@ -178,6 +180,10 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
                            : put_chunk(f.get(), "IDAT", part.data.data(), part.len);
     }
     ok = ok && put_chunk(f.get(), "IEND", nullptr, 0) && std::fflush(f.get()) == 0;
+    if (raw.size() > kKeepBytes) {  // a rare large shot does not hold its buffers for the run
+        std::vector<unsigned char>().swap(raw);
+        std::vector<Part>().swap(out);
+    }
     if (!ok) {
         SDL_SetError("cannot write %s", file.c_str());
         return false;

@@ -175,8 +175,15 @@ struct Case {
 };
 
 const char* kNoPrompts = "[rate]\ncount=20\n[update]\nupdate=done\nmonth=3\n[help]\nshow=1\n";
-const char* kGuideSeen = "[time]\nday=5\n[msg]\nshow=1\n";
-const char* kGuideNew = "[time]\nday=5\n";
+// A user with some history, so the board, the header and the badge show numbers of some width.
+#define PLAYED                                                                                       \
+    "[try]\ntry=31\ntry1=5\ntry2=4\ntry3=6\ntry4=3\ntry5=5\ntry6=4\ntry7=4\n"                          \
+    "td_try=7\ntd_try1=1\ntd_try2=1\ntd_try3=1\ntd_try4=1\ntd_try5=1\ntd_try6=1\ntd_try7=1\n"          \
+    "[score]\nscore=11\nscr1=2\nscr2=1\nscr3=3\nscr4=1\nscr5=2\nscr6=1\nscr7=1\n"                     \
+    "td_score=3\ntd_scr1=1\ntd_scr3=1\ntd_scr5=1\n"
+const char* kGuideSeen = "[time]\nday=5\n[msg]\nshow=1\n" PLAYED;
+const char* kGuideNew = "[time]\nday=5\n" PLAYED;
+#undef PLAYED
 
 class Walker {
 public:

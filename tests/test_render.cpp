@@ -338,6 +338,52 @@ TEST_F(RenderTest, ParticleSpriteFramesComeFromOneSheet) {
     EXPECT_EQ(px(s, 100, 300), rt::c_lime);
 }
 
+// The desktop's way: no copy of the art kept, each sub-image and part written straight into
+// its texture (here a software renderer's, read back from its surface).
+TEST_F(RenderTest, ArtWrittenStraightIntoTexturesDrawsAsKept) {
+    write("spr_rt_tx_0.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#ff0000"/></svg>)");
+    write("spr_rt_tx_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#0000ff"/></svg>)");
+    write("spr_rt_tx_2.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="30" height="30" fill="#00ff00"/></svg>)");
+    // A bar, red at its left end and blue along its foot.
+    write("spr_rt_txbar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40"><rect width="100" height="40" fill="#ffffff"/>)"
+                              R"(<rect x="0" y="0" width="22" height="40" fill="#ff0000"/><rect y="30" width="100" height="10" fill="#0000ff"/></svg>)");
+    assets.load_sprites(dir);
+    const rt::SpriteId frames = assets.sprite("spr_rt_tx"), bar = assets.sprite("spr_rt_txbar");
+    for (int f = 0; f < 3; ++f) draw.sprite_ext(frames, f, 150 + 300 * f, 150, 3, 3, 0, rt::c_white, 1);
+    draw.sprite_part_ext(bar, 0, 20, 0, 60, 40, 100, 600, 10, 1, rt::c_white, 1);
+    draw.sprite_stretched(bar, 0, 100, 900, 800, 60);
+
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    ASSERT_NE(sdl, nullptr);
+    {
+        platform::Renderer r(sdl, assets);
+        r.frame(draw.list(), view_2_3(), 640, 960);
+        SDL_RenderPresent(sdl);
+    }
+    SDL_DestroyRenderer(sdl);
+    auto at = [&](int x, int y) {
+        const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + y * out->pitch)[x];
+        return rt::Colour{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    };
+    // Each frame, enlarged, all its own colour up to its edges (2/3 pixel a unit).
+    const rt::Colour colours[3] = {rt::c_red, rt::c_blue, rt::c_lime};
+    for (int f = 0; f < 3; ++f)
+        for (int dx : {-28, 0, 28})
+            for (int dy : {-28, 0, 28})
+                EXPECT_EQ(at(100 + 200 * f + dx, 100 + dy), colours[f]) << "frame " << f << " at " << dx << ", " << dy;
+    // The bar's middle from x = 20: two units of red, then white across 600 units, blue below.
+    EXPECT_EQ(at(static_cast<int>((100 + 5) * 2 / 3.0), 405), rt::c_red);
+    for (int x = 120; x < 450; x += 30) {
+        EXPECT_EQ(at(x, 405), rt::c_white) << x;
+        EXPECT_EQ(at(x, 423), rt::c_blue) << x;
+    }
+    // The whole bar stretched unevenly: red on the left, white beyond, blue below.
+    EXPECT_EQ(at(static_cast<int>(110 * 2 / 3.0), 610), rt::c_red);
+    EXPECT_EQ(at(static_cast<int>(800 * 2 / 3.0), 610), rt::c_white);
+    EXPECT_EQ(at(static_cast<int>(800 * 2 / 3.0), 635), rt::c_blue);
+}
+
 TEST_F(RenderTest, WrappedLinesBreakAtSpacesAndHashes) {
     platform::Fonts* fonts = platform::Fonts::get();
     ASSERT_NE(fonts, nullptr);

@@ -209,9 +209,18 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     if (fit < 1) a.level = kMaxLevel;  // larger will not be sharper
     a.w = a.cols * (a.cell_w + kCellPad);
     a.h = rows * (a.cell_h + kCellPad);
-    Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!sheet) return a;
-    SDL_FillRect(sheet.get(), nullptr, 0);
+    // The sheet's pixels are held only when kept for drawing in software; otherwise each
+    // sub-image goes straight into the texture.
+    Surface sheet;
+    Texture tex;
+    if (keep_pixels_) {
+        sheet.reset(SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!sheet) return a;
+        SDL_FillRect(sheet.get(), nullptr, 0);
+    } else {
+        tex = make_clear_texture(r_, a.w, a.h);
+        if (!tex) return a;
+    }
     a.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         SDL_Rect dst = a.cell(i);
@@ -219,13 +228,18 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
         const bool large = 2.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_;
         Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
         if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
+        if (f && (f->w != a.cell_w || f->h != a.cell_h)) {
+            Surface fit(SDL_CreateRGBSurfaceWithFormat(0, a.cell_w, a.cell_h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (fit) SDL_SoftStretchLinear(f.get(), nullptr, fit.get(), nullptr);
+            f = std::move(fit);
+        }
         if (!f) continue;
         SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
-        if (f->w == a.cell_w && f->h == a.cell_h) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
-        else SDL_SoftStretchLinear(f.get(), nullptr, sheet.get(), &dst);
+        if (sheet) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
+        else SDL_UpdateTexture(tex.get(), &dst, f->pixels, f->pitch);
         // Boxes of the pixels at least 1, 2, 4 ... 128 opaque, one pixel wider all round so that
         // filtering at their edges reads what it always did.
-        const AlphaBoxes found = alpha_boxes(*sheet, dst);
+        const AlphaBoxes found = alpha_boxes(*f, SDL_Rect{0, 0, a.cell_w, a.cell_h});
         Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
         c.opaque = found.opaque;
         static_assert(Sheet::Cell::kLevels == AlphaBoxes::kLevels);
@@ -241,7 +255,7 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
             b.b = static_cast<float>(std::min(a.cell_h, found.y1[k] + 2)) / static_cast<float>(a.cell_h);
         }
     }
-    a.tex = make_texture(r_, sheet);
+    a.tex = sheet ? make_texture(r_, sheet) : std::move(tex);
     a.art = si.frames.front();
     if (keep_pixels_) a.pixels = std::move(sheet);
     return a;
@@ -329,19 +343,27 @@ SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, floa
     // Along a flat axis the margins go too: filtering there reads the same pixel.
     p.w = flat_x ? 3 : w;
     p.h = flat_y ? 3 : h;
-    Surface s(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!s) return p;
-    p.opaque = true;
-    for (int y = 0; y < p.h; ++y) {
-        const Uint32* src = at(flat_y ? 1 : y);
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < p.w; ++x) {
-            dst[x] = flat_x ? src[1] : src[x];
-            const bool inside = x > 0 && x + 1 < p.w && y > 0 && y + 1 < p.h;
-            if (inside && dst[x] >> 24 != 255) p.opaque = false;
-        }
+    if (flat_x || flat_y) {
+        std::vector<Uint32> spread(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                spread[static_cast<std::size_t>(y * p.w + x)] = at(flat_y ? 1 : y)[flat_x ? 1 : x];
+        px = std::move(spread);
     }
-    p.tex = make_texture(r_, s);
+    p.opaque = true;
+    for (int y = 1; y + 1 < p.h; ++y)
+        for (int x = 1; x + 1 < p.w; ++x)
+            if (px[static_cast<std::size_t>(y * p.w + x)] >> 24 != 255) p.opaque = false;
+    p.tex = make_texture(r_, p.w, p.h, px.data(), p.w * 4);
+    Surface s;
+    if (keep_pixels_) {
+        s.reset(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!s) p.tex.reset();
+        else
+            for (int y = 0; y < p.h; ++y)
+                std::copy_n(&px[static_cast<std::size_t>(y * p.w)], p.w,
+                            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+    }
     if (keep_pixels_) p.pixels = std::move(s);
     return p;
 }

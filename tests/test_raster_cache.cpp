@@ -1,4 +1,5 @@
-// Rasters kept on disk between runs, and the opacity boxes that decide what of a raster is drawn.
+// Rasters kept on disk between runs, art handed from one renderer to another, and the opacity
+// boxes that decide what of a raster is drawn.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 #include "platform/sdl/atlas.hpp"
 #include "platform/sdl/raster_cache.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "runtime/assets.hpp"
+#include "runtime/draw.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -190,6 +194,47 @@ TEST_F(RasterCacheTest, ABackgroundReadBackHasThePixelsOfItsRaster) {
     ASSERT_TRUE(red);
     const Uint32 top = *static_cast<const Uint32*>(red->pixels);
     EXPECT_GT((top >> 16) & 0xff, 200u) << std::hex << top;
+}
+
+// A renderer that takes over the art another one rasterised draws the picture it would have
+// drawn by itself, without rasterising that art again.
+TEST(AdoptedArt, DrawsThePictureOfArtRasterisedInPlace) {
+    rt::Assets assets;
+    assets.load_sprites(fs::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites");
+    rt::Draw draw;
+    draw.set_assets(&assets);
+    draw.sprite_stretched(assets.sprite("spr_bg_menu"), 0, 0, 0, 960, 1440);
+    draw.sprite_ext(assets.sprite("spr_logo"), 0, 480, 470, 1.4, 1.4, 0, rt::c_white, 1);
+    draw.sprite_ext(assets.sprite("spr_back"), 0, 140, 1300, 1, 1, 30, rt::c_white, 0.8);
+    const platform::FrameView fv{{0, 0, 960, 1440}, 540, 810, 540, 810};
+    struct Output {
+        Surface target{SDL_CreateRGBSurfaceWithFormat(0, 540, 810, 32, SDL_PIXELFORMAT_ARGB8888)};
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+        ~Output() { SDL_DestroyRenderer(r); }
+    } made, taken, fresh;
+    platform::Renderer first(made.r, assets, made.target.get());
+    first.frame(draw.list(), fv, 540, 810);
+    const std::size_t sheets = first.sheet_count();
+    ASSERT_GE(sheets, 3u);
+
+    platform::Renderer adopting(taken.r, assets, taken.target.get());
+    adopting.adopt_art(first);
+    EXPECT_EQ(adopting.sheet_count(), sheets);
+    adopting.frame(draw.list(), fv, 540, 810);
+    EXPECT_EQ(adopting.sheet_count(), sheets) << "art rasterised again";
+    platform::Renderer alone(fresh.r, assets, fresh.target.get());
+    alone.frame(draw.list(), fv, 540, 810);
+    EXPECT_TRUE(same_pixels(*taken.target, *fresh.target));
+
+    // Art made for another scale is not taken.
+    Output other;
+    platform::Renderer finer(other.r, assets, other.target.get());
+    finer.frame(draw.list(), fv, 540, 810);
+    platform::Renderer coarse(fresh.r, assets, fresh.target.get());
+    coarse.frame(draw.list(), {{0, 0, 960, 1440}, 270, 405, 270, 405}, 270, 405);
+    const std::size_t own = coarse.sheet_count();
+    coarse.adopt_art(finer);
+    EXPECT_EQ(coarse.sheet_count(), own);
 }
 
 // The boxes against every pixel looked at one by one.

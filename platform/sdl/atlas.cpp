@@ -165,6 +165,38 @@ void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std:
     if (sheets() < held) return_freed_memory();
 }
 
+void SpriteAtlases::adopt(SpriteAtlases& from) {
+    if (from.sheet_ppu_ <= 0 || (sheet_ppu_ > 0 && sheet_ppu_ != from.sheet_ppu_)) return;
+    sheet_ppu_ = from.sheet_ppu_;
+    out_w_ = from.out_w_, out_h_ = from.out_h_;
+    auto fits = [this](int w, int h) { return (!max_tex_w_ || w <= max_tex_w_) && (!max_tex_h_ || h <= max_tex_h_); };
+    // The art's pixels as a texture of this renderer; false when they cannot be.
+    auto upload = [&](Texture& tex, Surface& pixels, int w, int h) {
+        Texture t = fits(w, h) ? make_texture(r_, pixels) : nullptr;
+        if (!t) return false;
+        tex = std::move(t);
+        if (!keep_pixels_) pixels.reset();
+        return true;
+    };
+    if (sheets_.size() < from.sheets_.size()) sheets_.resize(from.sheets_.size());
+    for (std::size_t i = 0; i < from.sheets_.size(); ++i) {
+        Sheet& f = from.sheets_[i];
+        if (sheets_[i].tex || !f.tex || !f.pixels) continue;
+        Sheet a = std::move(f);
+        if (upload(a.tex, a.pixels, a.w, a.h)) sheets_[i] = std::move(a);
+    }
+    if (pieces_.size() < from.pieces_.size()) pieces_.resize(from.pieces_.size());
+    for (std::size_t i = 0; i < from.pieces_.size(); ++i) {
+        if (!pieces_[i].list.empty()) continue;
+        pieces_[i].unable = from.pieces_[i].unable;
+        for (Piece& f : from.pieces_[i].list) {
+            if (!f.tex || !f.pixels) continue;
+            Piece p = std::move(f);
+            if (upload(p.tex, p.pixels, p.w, p.h)) pieces_[i].list.push_back(std::move(p));
+        }
+    }
+}
+
 std::size_t SpriteAtlases::bytes() const {
     std::size_t n = 0;
     for (const Sheet& s : sheets_)

@@ -58,6 +58,10 @@ public:
     // drawn in frame `keep`.
     void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep);
 
+    // Takes over what `from` rasterised for the same art at the same scale, made into textures
+    // here: art rasterised on another thread (from keeps its pixels) is only uploaded.
+    void adopt(SpriteAtlases& from);
+
     std::size_t bytes() const;  // texture memory held, 4 bytes a pixel
     std::size_t sheets() const;
 

@@ -213,21 +213,29 @@ bool SdlApp::open_renderer() {
     return true;
 }
 
-namespace {
+// The first picture drawn once, in software and unseen, so that the art it shows is rasterised
+// (or read back from the raster cache) before the window's renderer needs it; that renderer
+// then takes the rasters over.
+struct SdlApp::Prepared {
+    Surface target;
+    SDL_Renderer* soft = nullptr;
+    std::unique_ptr<Renderer> renderer;
 
-// Draws the first picture once, in software and unseen, so that the art it shows is rasterised
-// (and held by the raster cache) by the time the window's renderer asks for it. The target is
-// one pixel: only the rasters are wanted, not the drawing.
-void prepare_picture(const Host& host, int out_w, int out_h) {
-    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* soft = target ? SDL_CreateSoftwareRenderer(target.get()) : nullptr;
-    if (!soft) return;
-    {
-        Renderer r(soft, host.world->assets());
-        r.frame(host.world->draw().list(), host.frame_view(), out_w, out_h);
+    Prepared(const Host& host, int out_w, int out_h)
+        : target(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, out_w), std::max(1, out_h), 32, SDL_PIXELFORMAT_ARGB8888)) {
+        soft = target ? SDL_CreateSoftwareRenderer(target.get()) : nullptr;
+        if (!soft) return;
+        // Drawn into its target directly, it keeps the rasters' pixels for the handing over.
+        renderer = std::make_unique<Renderer>(soft, host.world->assets(), target.get());
+        renderer->frame(host.world->draw().list(), host.frame_view(), out_w, out_h);
     }
-    SDL_DestroyRenderer(soft);
-}
+    ~Prepared() {
+        renderer.reset();
+        if (soft) SDL_DestroyRenderer(soft);
+    }
+};
+
+namespace {
 
 // The GL of a software driver compiles a program for each way of drawing the first time it is
 // used, which would otherwise fall on the first picture.
@@ -277,11 +285,12 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
 #endif
         if (follow_) host_.device->follow_output(ow, oh);
         std::atomic<bool> ready{false};
+        std::unique_ptr<Prepared> prepared;
         if (RasterCache* c = raster_cache()) c->hold(true);
         std::thread early([&] {
             host_.start(opt, data_dir);
             host_.frame();
-            prepare_picture(host_, ow, oh);
+            prepared = std::make_unique<Prepared>(host_, ow, oh);
             ready = true;
         });
         // A GL renderer makes the window again: it is placed after.
@@ -296,8 +305,10 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
             return;
         }
         first_ran_ = true;
+        renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
+        if (prepared->renderer) renderer_->adopt_art(*prepared->renderer);
     }
-    renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
+    if (!renderer_) renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
     dt_ = 1.0 / host_.device->frame_rate();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();

@@ -63,6 +63,7 @@ public:
     WindowPlace place() const;
 
 private:
+    struct Prepared;
     bool open_renderer();
     void to_screen(int mx, int my, double& x, double& y) const;
     void window_event(const SDL_WindowEvent& e);

@@ -51,6 +51,9 @@ public:
     bool frame_if_changed(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h);
     // The output lost or changed what was drawn (exposed, resized, refocused): draw the next frame.
     void invalidate() { last_.forget(); }
+    // Takes over the art `from` rasterised (it drew into a soft target, so it kept the pixels)
+    // for an output of the size this one draws next: this renderer only uploads it.
+    void adopt_art(Renderer& from) { atlases_.adopt(from.atlases_); }
 
     // Art held for drawing: sprite sheets (bytes of texture) and cached text lines.
     std::size_t sheet_bytes() const { return atlases_.bytes(); }

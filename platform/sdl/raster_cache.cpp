@@ -48,14 +48,6 @@ std::uint64_t hash_bytes(const void* data, std::size_t n) {
     return h ^ (h >> 32);
 }
 
-std::uint64_t hash_rows(const SDL_Surface& s) {
-    const std::size_t row = static_cast<std::size_t>(s.w) * 4;
-    if (static_cast<std::size_t>(s.pitch) == row) return hash_bytes(s.pixels, row * static_cast<std::size_t>(s.h));
-    std::uint64_t h = 0;
-    for (int y = 0; y < s.h; ++y) h = (h ^ hash_bytes(static_cast<const Uint8*>(s.pixels) + y * s.pitch, row)) * 0x9E3779B97F4A7C15ull;
-    return h;
-}
-
 RasterCache* g_cache = nullptr;
 
 }  // namespace
@@ -102,17 +94,12 @@ Surface RasterCache::load(std::string_view name, std::string_view art, int w, in
                          hd.asked_w == w && hd.asked_h == h && hd.art == art_hash && hd.w >= 1 && hd.h >= 1 &&
                          hd.w <= kMaxSide && hd.h <= kMaxSide;
     if (head_ok) s.reset(SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_ARGB8888));
-    bool ok = s != nullptr;
-    const std::size_t row = static_cast<std::size_t>(hd.w) * 4;
-    for (int y = 0; ok && y < hd.h; ++y) {
-        // One read for the whole raster when its rows lie back to back.
-        const bool all = static_cast<std::size_t>(s->pitch) == row;
-        const std::size_t n = all ? row * static_cast<std::size_t>(hd.h) : row;
-        ok = std::fread(static_cast<Uint8*>(s->pixels) + y * s->pitch, 1, n, in) == n;
-        if (all) break;
-    }
+    // The rows of a 32-bit surface lie back to back, as in the file: one read.
+    const std::size_t n = static_cast<std::size_t>(hd.w) * 4 * static_cast<std::size_t>(hd.h);
+    bool ok = s && static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(hd.h) == n &&
+              std::fread(s->pixels, 1, n, in) == n;
     // Nothing may follow the pixels: a longer file is not what was written.
-    ok = ok && std::fgetc(in) == EOF && hash_rows(*s) == hd.pixels;
+    ok = ok && std::fgetc(in) == EOF && hash_bytes(s->pixels, n) == hd.pixels;
     std::fclose(in);
     if (!ok) return nullptr;
     std::error_code ec;

@@ -104,8 +104,9 @@ bool Renderer::frame_if_changed(const rt::DrawList& list, const FrameView& fv, i
 }
 
 void Renderer::frame(const rt::DrawList& list, const FrameView& fv, int out_w, int out_h) {
-    drawn_no_ = ++frame_no_;
-    release_unused();
+    ++frame_no_;
+    release_unused();  // before this frame counts as drawn: what the last one showed stays
+    drawn_no_ = frame_no_;
     m_ = Mapping::make(fv, out_w, out_h);
     ppu_ = app_ppu_ = m_.sx();
     atlases_.begin_frame(app_ppu_, out_w, out_h, frame_no_);

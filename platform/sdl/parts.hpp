@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 namespace platform {
 
@@ -13,7 +14,8 @@ void run_parts(std::size_t n, void (*fn)(void* ctx, std::size_t i), void* ctx);
 // A callable's run_parts.
 template <class F>
 void for_parts(std::size_t n, F&& f) {
-    run_parts(n, [](void* c, std::size_t i) { (*static_cast<F*>(c))(i); }, &f);
+    using Fn = std::remove_reference_t<F>;
+    run_parts(n, [](void* c, std::size_t i) { (*static_cast<Fn*>(c))(i); }, const_cast<void*>(static_cast<const void*>(&f)));
 }
 
 // Threads in all, this one included: at least 1; by default the CPUs up to 8.

@@ -53,6 +53,25 @@ struct Offscreen {
 #if STILLPOINT_FAST_PNG
 // Rows a part of the picture holds: fixed, so that the file is the same whatever the threads.
 constexpr int kPartRows = 64;
+// Buffers of shots up to this size (a 1440 x 2560 display's) are kept for the next shot.
+constexpr std::size_t kKeepBytes = 12u << 20;
+
+// A raw deflate stream at the fastest level, made once for each thread and reset for each part.
+struct Deflater {
+    z_stream z{};
+    bool ok = deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() {
+        if (ok) deflateEnd(&z);
+    }
+};
+
+Deflater& deflater() {
+    thread_local Deflater d;
+    return d;
+}
 
 // A PNG chunk's framing around data that is written in between.
 struct ChunkHead {
@@ -129,8 +148,10 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
         const std::size_t at = static_cast<std::size_t>(y0) * row_bytes, n = static_cast<std::size_t>(y1 - y0) * row_bytes;
         Part& part = out[p];
         part.ok = false;
-        z_stream z{};
-        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        Deflater& d = deflater();
+        if (!d.ok) return;
+        z_stream& z = d.z;
+        deflateReset(&z);
         part.data.resize(deflateBound(&z, static_cast<uLong>(n)) + 16);
         z.next_in = raw.data() + at;
         z.avail_in = static_cast<uInt>(n);
@@ -140,7 +161,6 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
         // Each part ends on a byte boundary; the last one closes the stream.
         const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
         part.len = part.data.size() - 4 - z.avail_out;
-        deflateEnd(&z);
         if (rc != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) return;
         part.adler = adler32(adler32(0, nullptr, 0), raw.data() + at, static_cast<uInt>(n));
         if (!last) part.crc = chunk_crc("IDAT", part.data.data(), part.len);
@@ -178,6 +198,10 @@ bool write_png(const SDL_Surface* s, const std::string& file) {
                            : put_chunk(f.get(), "IDAT", part.data.data(), part.len);
     }
     ok = ok && put_chunk(f.get(), "IEND", nullptr, 0) && std::fflush(f.get()) == 0;
+    if (raw.size() > kKeepBytes) {  // a rare large shot does not hold its buffers for the run
+        std::vector<unsigned char>().swap(raw);
+        std::vector<Part>().swap(out);
+    }
     if (!ok) {
         SDL_SetError("cannot write %s", file.c_str());
         return false;

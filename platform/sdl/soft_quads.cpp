@@ -240,6 +240,7 @@ void draw_clipped(SDL_Surface* dst, const SDL_Rect& c, const SDL_Surface* tex, c
 
 // Rows a thread takes at a time: small enough to share out a few large quads.
 constexpr int kBandRows = 32;
+constexpr double kAlonePixels = 65536;
 
 }  // namespace
 
@@ -258,25 +259,30 @@ void SoftCanvas::add(const SDL_Rect& clip, const SDL_Surface* tex, const SoftQua
     const SDL_Rect whole{0, 0, dst_->w, dst_->h};
     if (n == 0 || !tex || !SDL_IntersectRect(&clip, &whole, &c)) return;
     float ymin = quads[0].y[0], ymax = ymin;
-    for (std::size_t i = 0; i < n; ++i)
-        for (float y : quads[i].y) ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    double pixels = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SoftQuad& q = quads[i];
+        for (float y : q.y) ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+        pixels += std::fabs((q.x[1] - q.x[0]) * (q.y[3] - q.y[0]) - (q.y[1] - q.y[0]) * (q.x[3] - q.x[0]));
+    }
     const int row0 = std::max(c.y, static_cast<int>(std::floor(ymin)));
     const int row1 = std::min(c.y + c.h, static_cast<int>(std::ceil(ymax)));
     if (row1 <= row0) return;
     // The atlas may replace a sheet before the queue is drawn; the reference keeps its pixels.
     auto* t = const_cast<SDL_Surface*>(tex);
     ++t->refcount;
-    ops_.push_back({c, t, quads_.size(), n, mode, row0, row1});
+    ops_.push_back({c, t, quads_.size(), n, mode, row0, row1, pixels});
     quads_.insert(quads_.end(), quads, quads + n);
 }
 
 void SoftCanvas::flush() {
     if (ops_.empty()) return;
     int top = dst_->h, bottom = 0;
-    for (const Op& o : ops_) top = std::min(top, o.row0), bottom = std::max(bottom, o.row1);
+    double pixels = 0;
+    for (const Op& o : ops_) top = std::min(top, o.row0), bottom = std::max(bottom, o.row1), pixels += o.pixels;
     const int first = top / kBandRows;
     const int bands = (bottom + kBandRows - 1) / kBandRows - first;
-    for_parts(static_cast<std::size_t>(std::max(0, bands)), [&](std::size_t b) {
+    auto band = [&](std::size_t b) {
         const int y0 = (first + static_cast<int>(b)) * kBandRows, y1 = y0 + kBandRows;
         for (const Op& o : ops_) {
             const int r0 = std::max(y0, o.row0), r1 = std::min(y1, o.row1);
@@ -284,7 +290,13 @@ void SoftCanvas::flush() {
             const SDL_Rect c{o.clip.x, r0, o.clip.w, r1 - r0};
             draw_clipped(dst_, c, o.tex, quads_.data() + o.first, o.count, o.mode);
         }
-    });
+    };
+    // A few small images (a line of text) cost less than waking the other threads.
+    if (pixels < kAlonePixels) {
+        for (int b = 0; b < bands; ++b) band(static_cast<std::size_t>(b));
+    } else {
+        for_parts(static_cast<std::size_t>(std::max(0, bands)), band);
+    }
     release();
 }
 

@@ -51,6 +51,7 @@ private:
         std::size_t first, count;
         SoftMode mode;
         int row0, row1;  // the rows the quads can touch
+        double pixels;   // about how many they cover
     };
     void release();
 

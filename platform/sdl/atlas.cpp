@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -156,10 +158,28 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
     }
 }
 
-void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep) {
+void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes) {
     const std::size_t held = sheets();
+    // Beyond idle_bytes of sheets not in the last drawn frame, the least recently drawn go
+    // early; art about the size of the output (a background) is not among them, as making it
+    // again holds more at once than keeping it.
+    const double background = static_cast<double>(out_w_) * out_h_ * 4;
+    auto early = [&](const Sheet& s) {
+        return s.tex && s.used != keep && static_cast<double>(s.w) * s.h * 4 < background;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> idle;  // (last drawn, bytes)
+    for (const Sheet& s : sheets_)
+        if (early(s)) idle.emplace_back(s.used, static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
+    std::sort(idle.begin(), idle.end(), std::greater<>());
+    std::uint64_t before = 0;  // sheets last drawn before this frame go
+    std::size_t total = 0;
+    for (const auto& [used, bytes] : idle)
+        if ((total += bytes) > idle_bytes) {
+            before = used + 1;
+            break;
+        }
     for (Sheet& s : sheets_)
-        if (s.tex && s.used != keep && s.used + frames < now) s = Sheet{};
+        if (s.tex && s.used != keep && (s.used + frames < now || (early(s) && s.used < before))) s = Sheet{};
     for (Pieces& p : pieces_)
         std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
     if (sheets() < held) return_freed_memory();

@@ -54,9 +54,10 @@ public:
     // rasterised by itself at its own scale on each axis, and an axis along which it does not
     // change is kept one pixel deep; the whole evenly scaled comes from the sprite's sheet.
     Image part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys);
-    // At frame `now`: releases the sheets not drawn in the last `frames` frames, except those
-    // drawn in frame `keep`.
-    void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep);
+    // At frame `now`: releases the art not drawn in the last `frames` frames, and beyond
+    // `idle_bytes` of sheets not drawn in frame `keep` the least recently drawn, except what
+    // frame `keep` drew.
+    void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes);
 
     // Takes over what `from` rasterised for the same art at the same scale, made into textures
     // here: art rasterised on another thread (from keeps its pixels) is only uploaded.

@@ -16,6 +16,9 @@ constexpr double kMaxTextGrow = 8;
 constexpr double kFeather = 0.5;  // half the soft edge of lines and circles, output pixels
 // Art not drawn for this many frames (5 s) is released; what the last drawn frame showed is kept.
 constexpr std::uint64_t kIdleFrames = 300;
+// Art of the screens just left is kept up to this much, so that going back is not slowed by
+// rasterising it again; beyond it, what was drawn longest ago goes at once.
+constexpr std::size_t kIdleSheetBytes = 2u << 20;
 
 SDL_Colour sdl_colour(rt::Colour c, double alpha) {
     double a = std::clamp(alpha, 0.0, 1.0);
@@ -191,7 +194,7 @@ Image Renderer::stretched_image(const rt::DrawCmd& c) {
 void Renderer::release_unused() {
     if (frame_no_ % 60 != 0) return;
     // Whatever the last drawn frame showed stays, however long the picture stands still.
-    atlases_.release_unused(frame_no_, kIdleFrames, drawn_no_);
+    atlases_.release_unused(frame_no_, kIdleFrames, drawn_no_, kIdleSheetBytes);
     std::erase_if(texts_, [this](const auto& kv) {
         return kv.second.used != drawn_no_ && kv.second.used + kIdleFrames < frame_no_;
     });

@@ -90,7 +90,7 @@ struct HostRun {
     const app::GlobalState& g() const { return app::state(*h.world); }
 };
 
-TEST(PlatformHost, TheFirstScreenFitsTheOutputAndTheBannerFollowsOnlyWithTheDisplay) {
+TEST(PlatformHost, TheFirstScreenFitsTheOutputAndTheBannerAndInsetFollowOnlyWithTheDisplay) {
     HostRun r(platform::Options{}, 720, 1280);
     EXPECT_EQ(r.h.device->display_w(), 720);
     EXPECT_EQ(r.h.device->display_h(), 1280);
@@ -112,6 +112,10 @@ TEST(PlatformHost, TheFirstScreenFitsTheOutputAndTheBannerFollowsOnlyWithTheDisp
     EXPECT_EQ(r.h.device->display_h(), 1080);
     EXPECT_EQ(r.g().view_ratio, 1440.0 / 1080);
     EXPECT_EQ(r.h.ads->banner_height(), 150);
+    // The app measured the banner on the old display; the new screen's inset is the new banner's.
+    r.frames(6);
+    EXPECT_EQ(r.g().banner_h, 150);
+    EXPECT_DOUBLE_EQ(r.g().h, 150 * 1440.0 / 1080);
 }
 
 // An installed or moved build reads its sprites, sounds and fonts from beside the program,

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -85,6 +86,25 @@ TEST_P(ShotThreads, FileIsTheSameForAnyNumberOfThreads) {
 INSTANTIATE_TEST_SUITE_P(, ShotThreads, ::testing::ValuesIn(kBusy),
                          [](const ::testing::TestParamInfo<Busy>& i) { return std::string(i.param.name); });
 
+// Every chunk's checksum, up to IEND; "" when all hold. Decoders differ in which they check.
+std::string bad_chunk(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+    auto be32 = [&](std::size_t at) {
+        return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+    };
+    for (std::size_t at = 8; at + 12 <= b.size();) {
+        const std::size_t n = be32(at);
+        if (at + 12 + n > b.size()) return "a chunk runs past the end";
+        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const uLong crc = crc32(crc32(0, Z_NULL, 0), b.data() + at + 4, static_cast<uInt>(n + 4));
+        if (crc != be32(at + 8 + n)) return type + "'s checksum";
+        if (type == "IEND") return at + 12 == b.size() ? "" : "bytes after IEND";
+        at += 12 + n;
+    }
+    return "no IEND";
+}
+
 // Sizes around the parts the file is deflated in (64 rows) and the bands it is drawn in.
 TEST(ShotSizes, OddSizesDecodeWhole) {
     support::AppWorld s;
@@ -99,6 +119,7 @@ TEST(ShotSizes, OddSizesDecodeWhole) {
         ASSERT_NE(img, nullptr) << w << "x" << h << ": " << IMG_GetError();
         EXPECT_EQ(img->w, w);
         EXPECT_EQ(img->h, h);
+        EXPECT_EQ(bad_chunk(file), "") << w << "x" << h;
         SDL_FreeSurface(img);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/ads/ads.hpp"
 
+#include "app/core/cam_view_reset.hpp"
 #include "app/core/draw_kit.hpp"
 #include "app/core/global_state.hpp"
 #include "app/core/notices.hpp"
@@ -11,8 +12,8 @@ namespace app {
 
 namespace {
 void measure_banner(rt::World& w) {
+    read_banner(w);
     GlobalState& g = state(w);
-    g.banner_h = w.ads().banner_height();
     g.h = g.banner_h * g.view_ratio;
 }
 }  // namespace

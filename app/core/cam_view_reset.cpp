@@ -8,6 +8,13 @@
 
 namespace app {
 
+void read_banner(rt::World& w) {
+    GlobalState& g = state(w);
+    g.banner_h = w.ads().banner_height();
+    g.banner_for_w = w.device().display_w();
+    g.banner_for_h = w.device().display_h();
+}
+
 void cam_view_reset::on_create() {
     rt::World& w = world();
     rt::Device& dev = w.device();
@@ -35,6 +42,9 @@ void cam_view_reset::on_create() {
                 std::floor(view_width), std::floor(view_height)});
     dev.set_surface_size(static_cast<int>(port_w), static_cast<int>(port_h));
     GlobalState& g = state(w);
+    // A display that followed a resized window has a banner of its own size: the inset derived
+    // below must come from that, not from the banner measured on the old display.
+    if (g.banner_h > 0 && g.banner_for_w > 0 && (g.banner_for_w != disp_w || g.banner_for_h != disp_h)) read_banner(w);
     const rt::View& v = w.view();
     g.view_x = v.x;
     g.view_y = v.y;

@@ -5,7 +5,14 @@
 #include "runtime/fields.hpp"
 #include "runtime/instance.hpp"
 
+namespace rt {
+class World;
+}
+
 namespace app {
+
+// `banner_h` from the ad network, for the display as it is now.
+void read_banner(rt::World& w);
 
 class cam_view_reset : public rt::Instance {
     RT_OBJECT(cam_view_reset)

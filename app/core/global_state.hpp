@@ -85,6 +85,9 @@ struct GlobalState {
         (bool, _today, true),   // the board shows today's counters
         (bool, _reset, false))  // the reset dialog is open
 
+    // The display the banner was measured on (not a field: it only tells when to measure again).
+    double banner_for_w = 0, banner_for_h = 0;
+
     // Per-chakra access to the counters (chakra 1..7).
     double& try_n(int c);
     double& score_n(int c);

@@ -84,7 +84,8 @@ struct ChunkHead {
 
 uLong chunk_crc(const char* type, const unsigned char* data, std::size_t n) {
     const uLong c = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    return crc32(c, data, static_cast<uInt>(n));
+    // crc32 of a null buffer is zlib's initial value, not c: an empty chunk keeps c.
+    return n == 0 ? c : crc32(c, data, static_cast<uInt>(n));
 }
 
 bool put_chunk(std::FILE* f, const char* type, const unsigned char* data, std::size_t n, uLong crc) {

@@ -5,9 +5,6 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <ifaddrs.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <net/if.h>
 #include <sys/socket.h>
 
@@ -473,12 +470,6 @@ int SdlApp::ms_to_next_frame() const {
 }
 
 int run_desktop(const Options& opt, const std::string& data_dir, const AppHooks& hooks) {
-#ifdef __GLIBC__
-    // Blocks of 4 MiB and more (rasters of backgrounds) go back to the system when freed. glibc
-    // would raise this bound after the first such block is freed and keep later ones in its
-    // heaps, where the start-up's rasters, made on another thread, stayed after use.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "stillpoint: cannot start video: %s\n", SDL_GetError());
         return 1;

@@ -111,18 +111,22 @@ void BM_screenshot(benchmark::State& state, rt::ScreenId screen, long frames) {
     for (auto _ : state) platform::write_screenshot(s.world->draw().list(), s.world->assets(), fv, file);
     std::filesystem::remove(file);
 }
-BENCHMARK_CAPTURE(BM_screenshot, main_menu, app::rm_main_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, chakra_menu, app::rm_chakra_open_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, chakra_session, app::rm_chakra_open, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, med_menu, app::rm_med_menu, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, meditation, app::rm_meditation, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, reiki_24, app::rm_reiki_24_pt, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, breath_settings, app::rm_breathing_settings, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, breathing, app::rm_breathing, 300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, score_board, app::rm_int_record, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, intuition, app::rm_intuition, 600)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, settings, app::rm_settings, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, credits, app::rm_contact, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_screenshot, introduction, app::rm_help, 60)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Wall time, and the CPU of every thread the shot runs on.
+#define SHOT(name, screen, frames) \
+    BENCHMARK_CAPTURE(BM_screenshot, name, screen, frames)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
+SHOT(main_menu, app::rm_main_menu, 60);
+SHOT(chakra_menu, app::rm_chakra_open_menu, 60);
+SHOT(chakra_session, app::rm_chakra_open, 600);
+SHOT(med_menu, app::rm_med_menu, 60);
+SHOT(meditation, app::rm_meditation, 600);
+SHOT(reiki_24, app::rm_reiki_24_pt, 600);
+SHOT(breath_settings, app::rm_breathing_settings, 60);
+SHOT(breathing, app::rm_breathing, 300);
+SHOT(score_board, app::rm_int_record, 60);
+SHOT(intuition, app::rm_intuition, 600);
+SHOT(settings, app::rm_settings, 60);
+SHOT(credits, app::rm_contact, 60);
+SHOT(introduction, app::rm_help, 60);
+#undef SHOT
 
 }  // namespace

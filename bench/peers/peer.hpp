@@ -57,6 +57,23 @@ struct Puff {
     std::uint8_t r, g, b, a;  // colour and alpha this frame
 };
 
+// A puff's four corners on the screen, clockwise from the top left of its image.
+struct Corners {
+    float x[4], y[4];
+};
+inline Corners corners(const Puff& p) {
+    const double ca = std::cos(p.angle * kPi / 180), sa = std::sin(p.angle * kPi / 180);
+    const double l = -kPuffOx * p.scale, r = (kPuffW - kPuffOx) * p.scale;
+    const double top = -kPuffOy * p.scale, bottom = (kPuffH - kPuffOy) * p.scale;
+    const double cx[4] = {l, r, r, l}, cy[4] = {top, top, bottom, bottom};
+    Corners c{};
+    for (int k = 0; k < 4; ++k) {
+        c.x[k] = static_cast<float>(p.x + cx[k] * ca + cy[k] * sa);
+        c.y[k] = static_cast<float>(p.y - cx[k] * sa + cy[k] * ca);
+    }
+    return c;
+}
+
 class Flame {
 public:
     void step() {

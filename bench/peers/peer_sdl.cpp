@@ -42,16 +42,10 @@ int main(int argc, char** argv) {
         v.clear();
         idx.clear();
         for (const peer::Puff& p : flame.puffs()) {
-            const double ca = std::cos(p.angle * peer::kPi / 180), sa = std::sin(p.angle * peer::kPi / 180);
-            const double l = -peer::kPuffOx * p.scale, r = (peer::kPuffW - peer::kPuffOx) * p.scale;
-            const double top = -peer::kPuffOy * p.scale, bottom = (peer::kPuffH - peer::kPuffOy) * p.scale;
-            const double cx[4] = {l, r, r, l}, cy[4] = {top, top, bottom, bottom};
+            const peer::Corners c = peer::corners(p);
             const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
             const int base = static_cast<int>(v.size());
-            for (int k = 0; k < 4; ++k)
-                v.push_back({{static_cast<float>(p.x + cx[k] * ca + cy[k] * sa), static_cast<float>(p.y - cx[k] * sa + cy[k] * ca)},
-                             {p.r, p.g, p.b, p.a},
-                             {us[k], vs[k]}});
+            for (int k = 0; k < 4; ++k) v.push_back({{c.x[k], c.y[k]}, {p.r, p.g, p.b, p.a}, {us[k], vs[k]}});
             idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);

@@ -36,15 +36,10 @@ int main(int argc, char** argv) {
         flame.step();
         va.clear();
         for (const peer::Puff& p : flame.puffs()) {
-            const double ca = std::cos(p.angle * peer::kPi / 180), sa = std::sin(p.angle * peer::kPi / 180);
-            const double l = -peer::kPuffOx * p.scale, r = (peer::kPuffW - peer::kPuffOx) * p.scale;
-            const double top = -peer::kPuffOy * p.scale, bottom = (peer::kPuffH - peer::kPuffOy) * p.scale;
-            const double cx[4] = {l, r, r, l}, cy[4] = {top, top, bottom, bottom};
+            const peer::Corners c = peer::corners(p);
             const float us[4] = {0, tw, tw, 0}, vs[4] = {0, 0, th, th};
             sf::Vertex q[4];
-            for (int k = 0; k < 4; ++k)
-                q[k] = sf::Vertex({static_cast<float>(p.x + cx[k] * ca + cy[k] * sa), static_cast<float>(p.y - cx[k] * sa + cy[k] * ca)},
-                                  sf::Color(p.r, p.g, p.b, p.a), {us[k], vs[k]});
+            for (int k = 0; k < 4; ++k) q[k] = sf::Vertex({c.x[k], c.y[k]}, sf::Color(p.r, p.g, p.b, p.a), {us[k], vs[k]});
             for (int k : {0, 1, 2, 0, 2, 3}) va.append(q[k]);
         }
         win.clear(sf::Color::Black);

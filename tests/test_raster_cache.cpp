@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "platform/sdl/atlas.hpp"
 #include "platform/sdl/raster_cache.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "platform/sdl/split_raster.hpp"
+#include "platform/sdl/svg_raster.hpp"
 #include "runtime/assets.hpp"
 #include "runtime/draw.hpp"
 #include "support/temp_dir.hpp"
@@ -196,6 +199,57 @@ TEST_F(RasterCacheTest, ABackgroundReadBackHasThePixelsOfItsRaster) {
     EXPECT_GT((top >> 16) & 0xff, 200u) << std::hex << top;
 }
 
+// A window holds a background split, and keeps it in that form: read back, it is the split of
+// the raster; an entry damaged is made again.
+TEST_F(RasterCacheTest, ABackgroundHeldSplitIsKeptSplitAndReadBackAsMade) {
+    const fs::path edited = tmp.path() / "spr_bg_menu.svg";
+    fs::copy_file(fs::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_bg_menu.svg", edited);
+    const Surface raster = platform::rasterise_svg(edited, 540, 960, true);
+    ASSERT_TRUE(raster);
+    const auto expected = platform::split_raster(*raster);
+    ASSERT_TRUE(expected);
+    auto same_split = [&](const platform::SplitRaster& s) {
+        EXPECT_EQ(s.tiles.size(), expected->tiles.size());
+        EXPECT_EQ(s.runs.size(), expected->runs.size());
+        EXPECT_EQ(s.opaque, expected->opaque);
+        for (std::size_t i = 0; i < std::min(s.tiles.size(), expected->tiles.size()); ++i)
+            EXPECT_TRUE(s.tiles[i].col == expected->tiles[i].col && s.tiles[i].row == expected->tiles[i].row) << i;
+        EXPECT_TRUE(same_pixels(*s.base_px, *expected->base_px));
+        EXPECT_TRUE(same_pixels(*s.sheet_px, *expected->sheet_px));
+    };
+    RasterCache c(dir);
+    platform::set_raster_cache(&c);
+    struct Unset {
+        ~Unset() { platform::set_raster_cache(nullptr); }
+    } unset;
+    Surface whole;
+    auto made = platform::split_svg_cached(edited, 540, 960, whole);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(whole);
+    same_split(*made);
+    c.flush();
+    // The three parts, and not the whole raster.
+    std::vector<std::string> names;
+    for (const fs::path& e : entries(dir)) names.push_back(e.filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind("spr_bg_menu-base-540x960-", 0), 0u) << names[0];
+    EXPECT_EQ(names[1].rfind("spr_bg_menu-cells-540x960-", 0), 0u) << names[1];
+    EXPECT_EQ(names[2].rfind("spr_bg_menu-tiles-540x960-", 0), 0u) << names[2];
+    const fs::path tiles = dir / names[2];
+    const auto full_size = fs::file_size(tiles);
+
+    auto again = platform::split_svg_cached(edited, 540, 960, whole);
+    ASSERT_TRUE(again);
+    same_split(*again);
+    fs::resize_file(tiles, full_size / 2);
+    auto mended = platform::split_svg_cached(edited, 540, 960, whole);
+    ASSERT_TRUE(mended);
+    same_split(*mended);
+    c.flush();
+    EXPECT_EQ(fs::file_size(tiles), full_size);
+}
+
 // A renderer that takes over the art another one rasterised draws the picture it would have
 // drawn by itself, without rasterising that art again.
 TEST(AdoptedArt, DrawsThePictureOfArtRasterisedInPlace) {
@@ -225,6 +279,23 @@ TEST(AdoptedArt, DrawsThePictureOfArtRasterisedInPlace) {
     platform::Renderer alone(fresh.r, assets, fresh.target.get());
     alone.frame(draw.list(), fv, 540, 810);
     EXPECT_TRUE(same_pixels(*taken.target, *fresh.target));
+
+    // For a window, what was rasterised in software is handed over split: the background
+    // arrives as its base and tiles only, and draws as a window's renderer draws it alone.
+    {
+        Output window, window_alone;
+        platform::Renderer prepared(made.r, assets, made.target.get(), true);
+        prepared.frame(draw.list(), fv, 540, 810);
+        platform::Renderer shown(window.r, assets, nullptr, true);
+        shown.adopt_art(prepared);
+        EXPECT_EQ(shown.sheet_count(), sheets);
+        EXPECT_LT(shown.sheet_bytes(), first.sheet_bytes() - 540 * 810 * 4 / 2);
+        shown.frame(draw.list(), fv, 540, 810);
+        EXPECT_EQ(shown.sheet_count(), sheets) << "art rasterised again";
+        platform::Renderer by_itself(window_alone.r, assets, nullptr, true);
+        by_itself.frame(draw.list(), fv, 540, 810);
+        EXPECT_TRUE(same_pixels(*window.target, *window_alone.target));
+    }
 
     // Art made for another scale is not taken.
     Output other;

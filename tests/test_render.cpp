@@ -294,6 +294,56 @@ TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
     SDL_DestroyRenderer(sdl);
 }
 
+// A window's renderer holds a background split; drawn half see-through, it gives the picture the
+// whole raster gives, each pixel once, for a fraction of the memory.
+TEST_F(RenderTest, ABackgroundHeldSplitDrawsAsTheWhole) {
+    write("spr_rt_sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)"
+                            R"(<defs><linearGradient id="g" x1="0" y1="0" x2="0.3" y2="1"><stop offset="0" stop-color="#9090c0"/>)"
+                            R"svg(<stop offset="1" stop-color="#c0b0f0"/></linearGradient></defs><rect width="1080" height="1920" fill="url(#g)"/>)svg"
+                            R"(<circle cx="100" cy="200" r="2" fill="#fff"/><circle cx="700" cy="1300" r="1.5" fill="#fff"/>)"
+                            R"(<line x1="0" y1="900" x2="1080" y2="1000" stroke="#ffd080" stroke-width="3"/></svg>)");
+    assets.load_sprites(dir);
+    // One to one, where software drawing samples both forms alike.
+    const platform::FrameView fv{{0, 0, 1080, 1920}, 1080, 1920, 1080, 1920};
+    draw.sprite_ext(assets.sprite("spr_rt_sky"), 0, 540, 960, 1, 1, 0, rt::c_white, 0.6);
+    auto drawn = [&](bool for_window, std::size_t& bytes) {
+        platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+        {
+            platform::Renderer r(sdl, assets, nullptr, for_window);
+            r.frame(draw.list(), fv, 1080, 1920);
+            SDL_RenderPresent(sdl);
+            bytes = r.sheet_bytes();
+        }
+        SDL_DestroyRenderer(sdl);
+        return out;
+    };
+    std::size_t whole_bytes = 0, split_bytes = 0;
+    const platform::Surface whole = drawn(false, whole_bytes), split = drawn(true, split_bytes);
+    EXPECT_LT(split_bytes * 4, whole_bytes);
+    // Software geometry samples the base unfiltered (some steps of the gradient beside the line),
+    // and the tiles' edges a pixel over: each pixel is matched by the whole's there or beside it.
+    // A pixel left out or drawn twice would be off by 50 or more.
+    auto px = [](const platform::Surface& s, int x, int y) {
+        x = std::clamp(x, 0, 1079), y = std::clamp(y, 0, 1919);
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+    };
+    auto gap = [](Uint32 a, Uint32 b) {
+        int m = 0;
+        for (int c = 0; c < 24; c += 8) m = std::max(m, std::abs(static_cast<int>((a >> c) & 255) - static_cast<int>((b >> c) & 255)));
+        return m;
+    };
+    int worst = 0, wx = 0, wy = 0;
+    for (int y = 0; y < 1920; ++y)
+        for (int x = 0; x < 1080; ++x) {
+            const Uint32 b = px(split, x, y);
+            int d = gap(px(whole, x, y), b);
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) d = std::min(d, gap(px(whole, x + dx, y + dy), b));
+            if (d > worst) worst = d, wx = x, wy = y;
+        }
+    EXPECT_LE(worst, 16) << "at " << wx << ", " << wy;
+}
+
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");

@@ -24,7 +24,7 @@ int main() {
         s.g().meditation = 2;  // the candle
         s.start(app::rm_meditation);
         s.frames(100);  // the flame builds up
-        platform::Renderer r(sdl, s.world->assets());
+        platform::Renderer r(sdl, s.world->assets(), nullptr, true);
         const int warm = peer::warm_frames();
         for (int f = 0; f < warm + n; ++f) {
             if (f == warm) cpu0 = peer::cpu_seconds();

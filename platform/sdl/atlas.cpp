@@ -103,6 +103,10 @@ AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell) {
     return b;
 }
 
+std::size_t SpriteAtlases::Sheet::bytes() const {
+    return (tex ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0) + (split ? split->bytes() : 0);
+}
+
 SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
 }
@@ -122,8 +126,8 @@ void return_freed_memory() {
 
 }  // namespace
 
-SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels)
-    : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels) {
+SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels, bool split_large)
+    : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels), split_large_(split_large) {
     return_freed_memory();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) {
@@ -148,7 +152,7 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
     // is made again.
     for (std::size_t i = 0; i < sheets_.size(); ++i) {
         Sheet& a = sheets_[i];
-        if (!a.tex) continue;
+        if (!a.made()) continue;
         const auto id = static_cast<rt::SpriteId>(i);
         if (i >= assets_.sprite_count() || assets_.sprite_info(id).frames.empty() ||
             assets_.sprite_info(id).frames.front() != a.art) {
@@ -165,7 +169,7 @@ void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std:
     // again holds more at once than keeping it.
     const double background = static_cast<double>(out_w_) * out_h_ * 4;
     auto early = [&](const Sheet& s) {
-        return s.tex && s.used != keep && static_cast<double>(s.w) * s.h * 4 < background;
+        return s.made() && s.used != keep && static_cast<double>(s.w) * s.h * 4 < background;
     };
     std::vector<std::pair<std::uint64_t, std::size_t>> idle;  // (last drawn, bytes)
     for (const Sheet& s : sheets_)
@@ -179,7 +183,7 @@ void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std:
             break;
         }
     for (Sheet& s : sheets_)
-        if (s.tex && s.used != keep && (s.used + frames < now || (early(s) && s.used < before))) s = Sheet{};
+        if (s.made() && s.used != keep && (s.used + frames < now || (early(s) && s.used < before))) s = Sheet{};
     for (Pieces& p : pieces_)
         std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
     if (sheets() < held) return_freed_memory();
@@ -201,9 +205,9 @@ void SpriteAtlases::adopt(SpriteAtlases& from) {
     if (sheets_.size() < from.sheets_.size()) sheets_.resize(from.sheets_.size());
     for (std::size_t i = 0; i < from.sheets_.size(); ++i) {
         Sheet& f = from.sheets_[i];
-        if (sheets_[i].tex || !f.tex || !f.pixels) continue;
+        if (sheets_[i].made() || !((f.tex && f.pixels) || (f.split && f.split->base_px))) continue;
         Sheet a = std::move(f);
-        if (upload(a.tex, a.pixels, a.w, a.h)) sheets_[i] = std::move(a);
+        if (a.split ? upload_split(r_, *a.split, keep_pixels_) : upload(a.tex, a.pixels, a.w, a.h)) sheets_[i] = std::move(a);
     }
     if (pieces_.size() < from.pieces_.size()) pieces_.resize(from.pieces_.size());
     for (std::size_t i = 0; i < from.pieces_.size(); ++i) {
@@ -219,15 +223,14 @@ void SpriteAtlases::adopt(SpriteAtlases& from) {
 
 std::size_t SpriteAtlases::bytes() const {
     std::size_t n = 0;
-    for (const Sheet& s : sheets_)
-        if (s.tex) n += static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+    for (const Sheet& s : sheets_) n += s.bytes();
     for (const Pieces& p : pieces_)
         for (const Piece& k : p.list) n += static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
     return n;
 }
 
 std::size_t SpriteAtlases::sheets() const {
-    std::size_t n = static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return s.tex != nullptr; }));
+    std::size_t n = static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet& s) { return s.made(); }));
     for (const Pieces& p : pieces_) n += p.list.size();
     return n;
 }
@@ -265,34 +268,49 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     // sub-image goes straight into the texture.
     Surface sheet;
     Texture tex;
-    if (keep_pixels_) {
-        sheet.reset(SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!sheet) return a;
-        SDL_FillRect(sheet.get(), nullptr, 0);
-    } else {
+    // Made when the first sub-image arrives, unless that is held split and not kept whole.
+    auto make_sheet = [&] {
+        if (sheet || tex) return true;
+        if (keep_pixels_) {
+            sheet.reset(SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (sheet) SDL_FillRect(sheet.get(), nullptr, 0);
+            return sheet != nullptr;
+        }
         tex = make_clear_texture(r_, a.w, a.h);
-        if (!tex) return a;
-    }
+        return tex != nullptr;
+    };
     a.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         SDL_Rect dst = a.cell(i);
         // Art about the size of the output (a background) is rasterised on several cores.
         const bool large = 2.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_;
-        Surface f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
+        Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
+        Surface f;
+        if (split_large_ && n == 1 && 8.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_) {
+            // A window holds large art split, read back in that form when it was kept.
+            const std::filesystem::path& art = si.frames.front();
+            if (override_of(art, assets_.override_dir()).empty()) a.split = split_svg_cached(art, a.cell_w, a.cell_h, f);
+            if (a.split && !keep_pixels_ && !upload_split(r_, *a.split, false)) a.split.reset();
+            if (a.split) {
+                // Its pixels are not scanned again: all of it counts as seen.
+                c.opaque = a.split->opaque;
+                continue;
+            }
+        }
+        if (!f) f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
         if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
         if (f && (f->w != a.cell_w || f->h != a.cell_h)) {
             Surface fit(SDL_CreateRGBSurfaceWithFormat(0, a.cell_w, a.cell_h, 32, SDL_PIXELFORMAT_ARGB8888));
             if (fit) SDL_SoftStretchLinear(f.get(), nullptr, fit.get(), nullptr);
             f = std::move(fit);
         }
-        if (!f) continue;
+        if (!f || !make_sheet()) continue;
         SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
         if (sheet) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
-        else SDL_UpdateTexture(tex.get(), &dst, f->pixels, f->pitch);
+        else if (tex) SDL_UpdateTexture(tex.get(), &dst, f->pixels, f->pitch);
         // Boxes of the pixels at least 1, 2, 4 ... 128 opaque, one pixel wider all round so that
         // filtering at their edges reads what it always did.
         const AlphaBoxes found = alpha_boxes(*f, SDL_Rect{0, 0, a.cell_w, a.cell_h});
-        Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
         c.opaque = found.opaque;
         static_assert(Sheet::Cell::kLevels == AlphaBoxes::kLevels);
         for (int k = 0; k < Sheet::Cell::kLevels; ++k) {
@@ -321,8 +339,8 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double wei
     if (sheets_.size() <= static_cast<std::size_t>(s)) sheets_.resize(static_cast<std::size_t>(s) + 1);
     Sheet& a = sheets_[static_cast<std::size_t>(s)];
     const int level = level_for(scale);
-    if (!a.tex || a.level < level) a = build(s, std::max(level, a.tex ? a.level : 0));
-    if (!a.tex) return none;
+    if (!a.made() || a.level < level) a = build(s, std::max(level, a.made() ? a.level : 0));
+    if (!a.made()) return none;
     a.used = frame_no_;
     int n = static_cast<int>(si.frames.size());
     int f = static_cast<int>(std::floor(frame + 1e-6));
@@ -334,9 +352,9 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double wei
     int faint = 0;
     while (faint + 1 < Sheet::Cell::kLevels && weight * (2 << faint) <= 0.5) ++faint;
     const Sheet::Box& b = k.box[faint];
-    return {a.tex.get(),
+    return {a.tex ? a.tex.get() : a.split->base.get(),
             {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w), static_cast<float>(c.h)},
-            b.l, b.t, b.r, b.b, k.opaque, a.pixels.get()};
+            b.l, b.t, b.r, b.b, k.opaque, a.pixels.get(), a.split && a.split->base ? a.split.get() : nullptr};
 }
 
 namespace {

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/shapes.hpp"
+#include "platform/sdl/split_raster.hpp"
 #include "platform/sdl/texture.hpp"
 #include "runtime/assets.hpp"
 
@@ -26,6 +28,8 @@ struct Image {
     float l = 0, t = 0, r = 1, b = 1;
     bool opaque = false;  // every pixel of the sub-image is fully opaque
     const SDL_Surface* pixels = nullptr;  // the texture's pixels, kept for drawing in software
+    // Art held split (src is then the whole raster, tex its base); drawn whole or not at all.
+    const SplitRaster* split = nullptr;
 };
 
 // Of a cell of an ARGB8888 surface: for k = 0..7 the box of its pixels at least 2^k (of 255)
@@ -41,7 +45,9 @@ AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell);
 class SpriteAtlases {
 public:
     // keep_pixels: hold each sheet's pixels beside its texture, for drawing them in software.
-    SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels);
+    // split_large: hold large single images (an eighth of the output and more) split (see
+    // SplitRaster), for a window.
+    SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels, bool split_large = false);
 
     // Starts a frame drawn at `ppu` output pixels per screen unit on an output of w x h pixels.
     void begin_frame(double ppu, int out_w, int out_h, std::uint64_t frame_no);
@@ -84,7 +90,12 @@ private:
         };
         std::vector<Cell> cells;
         std::filesystem::path art;  // the first frame's file, to notice another registry's sprite
+        // Held split: tex and pixels are then the whole raster only while kept for drawing in
+        // software.
+        std::unique_ptr<SplitRaster> split;
         SDL_Rect cell(int frame) const;
+        bool made() const { return tex || split; }
+        std::size_t bytes() const;
     };
     Sheet build(rt::SpriteId s, int level) const;
     double raster_limit() const;  // largest raster side
@@ -115,7 +126,7 @@ private:
     double ppu_ = 1, sheet_ppu_ = 0;  // this frame's, and the one the sheets were made for
     int out_w_ = 0, out_h_ = 0;
     int max_tex_w_ = 0, max_tex_h_ = 0;  // 0: no limit
-    bool keep_pixels_;
+    bool keep_pixels_, split_large_;
     std::uint64_t frame_no_ = 0;
 };
 

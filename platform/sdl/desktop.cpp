@@ -223,7 +223,7 @@ struct SdlApp::Prepared {
         soft = target ? SDL_CreateSoftwareRenderer(target.get()) : nullptr;
         if (!soft) return;
         // Drawn into its target directly, it keeps the rasters' pixels for the handing over.
-        renderer = std::make_unique<Renderer>(soft, host.world->assets(), target.get());
+        renderer = std::make_unique<Renderer>(soft, host.world->assets(), target.get(), true);
         renderer->frame(host.world->draw().list(), host.frame_view(), out_w, out_h);
     }
     ~Prepared() {
@@ -302,10 +302,10 @@ void SdlApp::start(std::unique_ptr<BaseDevice> device, const Options& opt, const
             return;
         }
         first_ran_ = true;
-        renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
+        renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets(), nullptr, true);
         if (prepared->renderer) renderer_->adopt_art(*prepared->renderer);
     }
-    if (!renderer_) renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets());
+    if (!renderer_) renderer_ = std::make_unique<Renderer>(sdl_, host_.world->assets(), nullptr, true);
     dt_ = 1.0 / host_.device->frame_rate();
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = SDL_GetPerformanceCounter();

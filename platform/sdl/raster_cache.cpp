@@ -252,4 +252,34 @@ Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bo
     return s;
 }
 
+std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole) {
+    auto split = [&](Surface s) {
+        auto sp = s ? split_raster(*s) : nullptr;
+        if (!sp) whole = std::move(s);
+        return sp;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!g_cache || !in) return split(rasterise_svg(file, w, h, true));
+    const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = file.stem().string();
+    // Kept as three entries of their own, which stand for the art only all together.
+    const std::string base = name + "-base", tiles = name + "-tiles", cells = name + "-cells";
+    if (Surface c = g_cache->load(cells, art, w, h))
+        if (auto sp = split_from(w, h, g_cache->load(base, art, w, h), g_cache->load(tiles, art, w, h), *c)) return sp;
+    Surface s = g_cache->load(name, art, w, h);
+    const bool kept = s != nullptr;
+    if (!s) s = rasterise_svg(file, w, h, true);
+    auto sp = split(std::move(s));
+    if (sp) {
+        if (Surface c = split_cells(*sp)) {
+            g_cache->store(base, art, w, h, *sp->base_px);
+            if (sp->sheet_px) g_cache->store(tiles, art, w, h, *sp->sheet_px);
+            g_cache->store(cells, art, w, h, *c);
+        }
+    } else if (whole && !kept) {
+        g_cache->store(name, art, w, h, *whole);
+    }
+    return sp;
+}
+
 }  // namespace platform

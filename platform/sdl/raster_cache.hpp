@@ -11,11 +11,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "platform/sdl/split_raster.hpp"
 #include "platform/sdl/texture.hpp"
 
 namespace platform {
@@ -78,5 +80,9 @@ RasterCache* raster_cache();
 // rasterise_svg (svg_raster.hpp), through the raster cache when one is set and the raster is
 // large enough to be worth keeping.
 Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded);
+
+// The split form (split_raster.hpp) of the art's w x h raster, read back when it was kept, else
+// made and kept; null when it is not worth splitting, and `whole` is then the raster.
+std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole);
 
 }  // namespace platform

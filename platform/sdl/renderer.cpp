@@ -80,14 +80,14 @@ void LastFrame::keep(const rt::DrawList& list, const FrameView& fv, int out_w, i
 
 // --- Renderer
 
-Renderer::Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target)
+Renderer::Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target, bool for_window)
     : r_(r),
       assets_(assets),
       soft_target_(soft_target),
       canvas_(soft_target),
       fonts_(Fonts::get()),
       shapes_(r, soft_target != nullptr),
-      atlases_(r, assets, shapes_, soft_target != nullptr) {
+      atlases_(r, assets, shapes_, soft_target != nullptr, for_window) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r_, &info) == 0) snap_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -434,6 +434,21 @@ void Renderer::set_blend(rt::Blend b) {
 void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, double offx, double offy, double w,
                         double h, double xs, double ys, double angle) {
     if (!img.tex || img.r <= img.l || img.b <= img.t) return;
+    if (img.split && !soft_target_) {
+        // The whole image's corners, clockwise from its top left.
+        float xy[8];
+        const double ca = std::cos(angle * kPi / 180), sa = std::sin(angle * kPi / 180);
+        const double us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const double lx = (offx + us[k] * w) * xs, ly = (offy + vs[k] * h) * ys;
+            xy[2 * k] = static_cast<float>(ax + lx * ca + ly * sa);
+            xy[2 * k + 1] = static_cast<float>(ay - lx * sa + ly * ca);
+        }
+        const bool copy = img.opaque && blend_ == SDL_BLENDMODE_BLEND && col.a == 255 && angle == 0 &&
+                          std::fabs(w * xs / img.src.w - 1) < 0.01 && std::fabs(h * ys / img.src.h - 1) < 0.01;
+        split(*img.split, xy, col, copy ? SDL_BLENDMODE_NONE : blend_);
+        return;
+    }
     SDL_SetTextureBlendMode(img.tex, blend_);
     if (angle != 0) {
         // Turned: two triangles, which every renderer draws directly (the software one would
@@ -518,7 +533,51 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
     SDL_RenderCopyF(r_, img.tex, &s, &dst);
 }
 
+void Renderer::split(const SplitRaster& s, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend) {
+    // Raster pixel (x, y) lands at corner 0 + x/w along the top edge + y/h down the left one.
+    const float ux = (xy[2] - xy[0]) / static_cast<float>(s.w), uy = (xy[3] - xy[1]) / static_cast<float>(s.w);
+    const float vx = (xy[6] - xy[0]) / static_cast<float>(s.h), vy = (xy[7] - xy[1]) / static_cast<float>(s.h);
+    auto add = [&](const SDL_Rect& px, float tu, float tv, float tw, float th) {
+        const int base = static_cast<int>(verts_.size());
+        const int xs[4] = {px.x, px.x + px.w, px.x + px.w, px.x}, ys[4] = {px.y, px.y, px.y + px.h, px.y + px.h};
+        for (int k = 0; k < 4; ++k) {
+            const auto x = static_cast<float>(xs[k]), y = static_cast<float>(ys[k]);
+            verts_.push_back({{xy[0] + x * ux + y * vx, xy[1] + x * uy + y * vy},
+                              col,
+                              {(tu + x - static_cast<float>(px.x)) / tw, (tv + y - static_cast<float>(px.y)) / th}});
+        }
+        idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    // Runs of smooth cells from the base, whose pixels stand for 4 x 4 of the raster.
+    const float bw = static_cast<float>(s.base_w * SplitRaster::kDown), bh = static_cast<float>(s.base_h * SplitRaster::kDown);
+    verts_.clear();
+    idx_.clear();
+    for (const SplitRaster::Run& r : s.runs) {
+        const SDL_Rect a = s.cell(r.c0, r.row), b = s.cell(r.c1 - 1, r.row);
+        const SDL_Rect px{a.x, a.y, b.x + b.w - a.x, a.h};
+        add(px, static_cast<float>(px.x), static_cast<float>(px.y), bw, bh);
+    }
+    SDL_SetTextureBlendMode(s.base.get(), blend);
+    SDL_SetTextureColorMod(s.base.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.base.get(), 255);
+    geometry(s.base.get());
+    if (!s.sheet) return;
+    verts_.clear();
+    idx_.clear();
+    for (const SplitRaster::Tile& t : s.tiles)
+        add(s.cell(t.col, t.row), static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(s.sheet_w),
+            static_cast<float>(s.sheet_h));
+    SDL_SetTextureBlendMode(s.sheet.get(), blend);
+    SDL_SetTextureColorMod(s.sheet.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.sheet.get(), 255);
+    geometry(s.sheet.get());
+}
+
 void Renderer::quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col) {
+    if (img.split && !soft_target_) {
+        split(*img.split, xy, col, blend_);
+        return;
+    }
     SDL_Texture* t = img.tex;
     SDL_Vertex v[4];
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

@@ -40,7 +40,9 @@ public:
     // soft_target: the surface a software renderer draws into; textured quads are then drawn
     // into it directly, which is many times faster than SDL's own path for them.
     // Sprites and fonts are looked up in `assets`, which must outlive the renderer.
-    Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target = nullptr);
+    // for_window: the art is for a window's renderer (see SplitRaster), drawn there or made
+    // ready for it.
+    Renderer(SDL_Renderer* r, const rt::Assets& assets, SDL_Surface* soft_target = nullptr, bool for_window = false);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -95,6 +97,8 @@ private:
     void image_ex(const Image& img, SDL_Colour col, double ax, double ay, double offx, double offy, double w, double h,
                   double xs, double ys, double angle);
     void quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
+    // A split image whose corners land at xy (clockwise from its top left), each pixel once.
+    void split(const SplitRaster& s, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend);
     void set_clip(const SDL_Rect* r);
     // Queues soft_ for drawing in software when the image's pixels are at hand; false when they
     // are not.

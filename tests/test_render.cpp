@@ -344,6 +344,24 @@ TEST_F(RenderTest, ABackgroundHeldSplitDrawsAsTheWhole) {
     EXPECT_LE(worst, 16) << "at " << wx << ", " << wy;
 }
 
+// Frames too wide for one row fill the rows they need evenly, not a row and a stub.
+TEST_F(RenderTest, ASheetOfWideFramesLeavesNoRowMostlyEmpty) {
+    for (int f = 0; f < 7; ++f)
+        write("spr_rt_wide_" + std::to_string(f) + ".svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="630" height="144"><rect width="630" height="144" fill="#208040"/></svg>)");
+    assets.load_sprites(dir);
+    draw.sprite(assets.sprite("spr_rt_wide"), 3, 500, 500);
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    {
+        platform::Renderer r(sdl, assets);
+        r.frame(draw.list(), {{0, 0, 1080, 1920}, 1080, 1920, 1080, 1920}, 1080, 1920);
+        // Six fit in a row: two rows of four, not of six.
+        EXPECT_EQ(r.sheet_bytes(), static_cast<std::size_t>(4 * 632 * 2 * 146 * 4));
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");

@@ -255,6 +255,8 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
         a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
         a.cols = std::clamp(kMaxSheetRow / (a.cell_w + kCellPad), 1, n);
         rows = (n + a.cols - 1) / a.cols;
+        // As few columns as fill those rows: a last row left mostly empty is texture for nothing.
+        a.cols = (n + rows - 1) / rows;
         // Many large frames can outgrow what the GPU takes in one texture.
         bool fits = (!max_tex_w_ || a.cols * (a.cell_w + kCellPad) <= max_tex_w_) &&
                     (!max_tex_h_ || rows * (a.cell_h + kCellPad) <= max_tex_h_);

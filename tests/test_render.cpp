@@ -294,8 +294,9 @@ TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
     SDL_DestroyRenderer(sdl);
 }
 
-// A window's renderer holds a background split; drawn half see-through, it gives the picture the
-// whole raster gives, each pixel once, for a fraction of the memory.
+// A window's renderer holds a background split, whether from the sprite's sheet or as a piece of
+// it; drawn half see-through, it gives the picture the whole raster gives, each pixel once, for a
+// fraction of the memory.
 TEST_F(RenderTest, ABackgroundHeldSplitDrawsAsTheWhole) {
     write("spr_rt_sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)"
                             R"(<defs><linearGradient id="g" x1="0" y1="0" x2="0.3" y2="1"><stop offset="0" stop-color="#9090c0"/>)"
@@ -305,13 +306,19 @@ TEST_F(RenderTest, ABackgroundHeldSplitDrawsAsTheWhole) {
     assets.load_sprites(dir);
     // One to one, where software drawing samples both forms alike.
     const platform::FrameView fv{{0, 0, 1080, 1920}, 1080, 1920, 1080, 1920};
-    draw.sprite_ext(assets.sprite("spr_rt_sky"), 0, 540, 960, 1, 1, 0, rt::c_white, 0.6);
+    const rt::SpriteId sky = assets.sprite("spr_rt_sky");
+    for (const bool piece : {false, true}) {
+    SCOPED_TRACE(piece ? "a piece" : "the whole");
+    rt::Draw d;
+    d.set_assets(&assets);
+    if (piece) d.sprite_part_ext(sky, 0, 100, 100, 880, 1700, 100, 100, 1, 1, rt::c_white, 0.6);
+    else d.sprite_ext(sky, 0, 540, 960, 1, 1, 0, rt::c_white, 0.6);
     auto drawn = [&](bool for_window, std::size_t& bytes) {
         platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
         {
             platform::Renderer r(sdl, assets, nullptr, for_window);
-            r.frame(draw.list(), fv, 1080, 1920);
+            r.frame(d.list(), fv, 1080, 1920);
             SDL_RenderPresent(sdl);
             bytes = r.sheet_bytes();
         }
@@ -342,6 +349,7 @@ TEST_F(RenderTest, ABackgroundHeldSplitDrawsAsTheWhole) {
             if (d > worst) worst = d, wx = x, wy = y;
         }
     EXPECT_LE(worst, 16) << "at " << wx << ", " << wy;
+    }
 }
 
 // Frames too wide for one row fill the rows they need evenly, not a row and a stub.

@@ -103,9 +103,18 @@ AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell) {
     return b;
 }
 
-std::size_t SpriteAtlases::Sheet::bytes() const {
-    return (tex ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 : 0) + (split ? split->bytes() : 0);
+namespace {
+
+// Texture memory of a sheet or piece: its texture, or its split parts.
+template <typename Art>
+std::size_t held_bytes(const Art& a) {
+    return (a.tex ? static_cast<std::size_t>(a.w) * static_cast<std::size_t>(a.h) * 4 : 0) + (a.split ? a.split->bytes() : 0);
 }
+
+}  // namespace
+
+std::size_t SpriteAtlases::Sheet::bytes() const { return held_bytes(*this); }
+std::size_t SpriteAtlases::Piece::bytes() const { return held_bytes(*this); }
 
 SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
     return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
@@ -194,29 +203,30 @@ void SpriteAtlases::adopt(SpriteAtlases& from) {
     sheet_ppu_ = from.sheet_ppu_;
     out_w_ = from.out_w_, out_h_ = from.out_h_;
     auto fits = [this](int w, int h) { return (!max_tex_w_ || w <= max_tex_w_) && (!max_tex_h_ || h <= max_tex_h_); };
-    // The art's pixels as a texture of this renderer; false when they cannot be.
-    auto upload = [&](Texture& tex, Surface& pixels, int w, int h) {
-        Texture t = fits(w, h) ? make_texture(r_, pixels) : nullptr;
+    // A sheet's or piece's pixels (or split parts) as textures of this renderer; false when
+    // there are none or they cannot be made.
+    auto upload = [&](auto& a) {
+        if (a.split) return a.split->base_px && upload_split(r_, *a.split, keep_pixels_);
+        Texture t = a.tex && a.pixels && fits(a.w, a.h) ? make_texture(r_, a.pixels) : nullptr;
         if (!t) return false;
-        tex = std::move(t);
-        if (!keep_pixels_) pixels.reset();
+        a.tex = std::move(t);
+        if (!keep_pixels_) a.pixels.reset();
         return true;
     };
     if (sheets_.size() < from.sheets_.size()) sheets_.resize(from.sheets_.size());
     for (std::size_t i = 0; i < from.sheets_.size(); ++i) {
         Sheet& f = from.sheets_[i];
-        if (sheets_[i].made() || !((f.tex && f.pixels) || (f.split && f.split->base_px))) continue;
+        if (sheets_[i].made()) continue;
         Sheet a = std::move(f);
-        if (a.split ? upload_split(r_, *a.split, keep_pixels_) : upload(a.tex, a.pixels, a.w, a.h)) sheets_[i] = std::move(a);
+        if (upload(a)) sheets_[i] = std::move(a);
     }
     if (pieces_.size() < from.pieces_.size()) pieces_.resize(from.pieces_.size());
     for (std::size_t i = 0; i < from.pieces_.size(); ++i) {
         if (!pieces_[i].list.empty()) continue;
         pieces_[i].unable = from.pieces_[i].unable;
         for (Piece& f : from.pieces_[i].list) {
-            if (!f.tex || !f.pixels) continue;
             Piece p = std::move(f);
-            if (upload(p.tex, p.pixels, p.w, p.h)) pieces_[i].list.push_back(std::move(p));
+            if (upload(p)) pieces_[i].list.push_back(std::move(p));
         }
     }
 }
@@ -225,7 +235,7 @@ std::size_t SpriteAtlases::bytes() const {
     std::size_t n = 0;
     for (const Sheet& s : sheets_) n += s.bytes();
     for (const Pieces& p : pieces_)
-        for (const Piece& k : p.list) n += static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
+        for (const Piece& k : p.list) n += k.bytes();
     return n;
 }
 
@@ -426,6 +436,13 @@ SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, floa
     for (int y = 1; y + 1 < p.h; ++y)
         for (int x = 1; x + 1 < p.w; ++x)
             if (px[static_cast<std::size_t>(y * p.w + x)] >> 24 != 255) p.opaque = false;
+    // A background stretched unevenly over a tall or wide view is a piece: held split as well.
+    if (split_large_ && 8.0 * p.w * p.h >= static_cast<double>(out_w_) * out_h_) {
+        const Surface whole(SDL_CreateRGBSurfaceWithFormatFrom(px.data(), p.w, p.h, 32, p.w * 4, SDL_PIXELFORMAT_ARGB8888));
+        if (whole) p.split = split_raster(*whole);
+        if (p.split && !keep_pixels_ && !upload_split(r_, *p.split, false)) p.split.reset();
+        if (p.split) return p;
+    }
     p.tex = make_texture(r_, p.w, p.h, px.data(), p.w * 4);
     Surface s;
     if (keep_pixels_) {
@@ -460,7 +477,7 @@ Image SpriteAtlases::part(rt::SpriteId s, float frame, double l, double t, doubl
             bool ok = false;
             Piece p = build_piece(s, f, fl, ft, fr, fb, lx, ly, ok);
             if (!ok) ps.unable = true;
-            else if (p.tex) {
+            else if (p.made()) {
                 // What the new raster serves as well goes now, not some seconds later.
                 std::erase_if(ps.list, [&](const Piece& k) {
                     return k.frame == f && k.l == fl && k.t == ft && k.r == fr && k.b == fb && k.lx <= lx && k.ly <= ly;
@@ -470,8 +487,10 @@ Image SpriteAtlases::part(rt::SpriteId s, float frame, double l, double t, doubl
         }
         if (it != ps.list.end()) {
             it->used = frame_no_;
-            return {it->tex.get(), {1, 1, static_cast<float>(it->w - 2), static_cast<float>(it->h - 2)}, 0, 0, 1, 1,
-                    it->opaque, it->pixels.get()};
+            const SplitRaster* split = it->split && it->split->base ? it->split.get() : nullptr;
+            return {it->tex ? it->tex.get() : split ? split->base.get() : nullptr,
+                    {1, 1, static_cast<float>(it->w - 2), static_cast<float>(it->h - 2)}, 0, 0, 1, 1,
+                    it->opaque, it->pixels.get(), split};
         }
     }
     Image img = image(s, frame, std::max(xs, ys));

@@ -111,6 +111,9 @@ private:
         float l = 0, t = 0, r = 0, b = 0;
         bool opaque = false;
         std::uint64_t used = 0;
+        std::unique_ptr<SplitRaster> split;  // held split: then there is no texture
+        bool made() const { return tex || split; }
+        std::size_t bytes() const;
     };
     struct Pieces {
         std::vector<Piece> list;

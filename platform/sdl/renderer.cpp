@@ -446,7 +446,7 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
         }
         const bool copy = img.opaque && blend_ == SDL_BLENDMODE_BLEND && col.a == 255 && angle == 0 &&
                           std::fabs(w * xs / img.src.w - 1) < 0.01 && std::fabs(h * ys / img.src.h - 1) < 0.01;
-        split(*img.split, xy, col, copy ? SDL_BLENDMODE_NONE : blend_);
+        split(*img.split, img.src, xy, col, copy ? SDL_BLENDMODE_NONE : blend_);
         return;
     }
     SDL_SetTextureBlendMode(img.tex, blend_);
@@ -533,18 +533,25 @@ void Renderer::image_ex(const Image& img, SDL_Colour col, double ax, double ay, 
     SDL_RenderCopyF(r_, img.tex, &s, &dst);
 }
 
-void Renderer::split(const SplitRaster& s, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend) {
-    // Raster pixel (x, y) lands at corner 0 + x/w along the top edge + y/h down the left one.
-    const float ux = (xy[2] - xy[0]) / static_cast<float>(s.w), uy = (xy[3] - xy[1]) / static_cast<float>(s.w);
-    const float vx = (xy[6] - xy[0]) / static_cast<float>(s.h), vy = (xy[7] - xy[1]) / static_cast<float>(s.h);
-    auto add = [&](const SDL_Rect& px, float tu, float tv, float tw, float th) {
+void Renderer::split(const SplitRaster& s, const SDL_FRect& src, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend) {
+    // Raster pixel (x, y) lands at corner 0, (x, y) - src's corner along the top and the left
+    // edges, in src's size. Only the pixels inside src are drawn.
+    const float ux = (xy[2] - xy[0]) / src.w, uy = (xy[3] - xy[1]) / src.w;
+    const float vx = (xy[6] - xy[0]) / src.h, vy = (xy[7] - xy[1]) / src.h;
+    const SDL_Rect inside{static_cast<int>(std::floor(src.x)), static_cast<int>(std::floor(src.y)),
+                          static_cast<int>(std::ceil(src.x + src.w)) - static_cast<int>(std::floor(src.x)),
+                          static_cast<int>(std::ceil(src.y + src.h)) - static_cast<int>(std::floor(src.y))};
+    auto add = [&](const SDL_Rect& cell, float tu, float tv, float tw, float th) {
+        SDL_Rect px;
+        if (!SDL_IntersectRect(&cell, &inside, &px)) return;
+        tu += static_cast<float>(px.x - cell.x), tv += static_cast<float>(px.y - cell.y);
         const int base = static_cast<int>(verts_.size());
         const int xs[4] = {px.x, px.x + px.w, px.x + px.w, px.x}, ys[4] = {px.y, px.y, px.y + px.h, px.y + px.h};
         for (int k = 0; k < 4; ++k) {
-            const auto x = static_cast<float>(xs[k]), y = static_cast<float>(ys[k]);
+            const float x = static_cast<float>(xs[k]) - src.x, y = static_cast<float>(ys[k]) - src.y;
             verts_.push_back({{xy[0] + x * ux + y * vx, xy[1] + x * uy + y * vy},
                               col,
-                              {(tu + x - static_cast<float>(px.x)) / tw, (tv + y - static_cast<float>(px.y)) / th}});
+                              {(tu + static_cast<float>(xs[k] - px.x)) / tw, (tv + static_cast<float>(ys[k] - px.y)) / th}});
         }
         idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
@@ -575,7 +582,7 @@ void Renderer::split(const SplitRaster& s, const float (&xy)[8], SDL_Color col, 
 
 void Renderer::quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col) {
     if (img.split && !soft_target_) {
-        split(*img.split, xy, col, blend_);
+        split(*img.split, src, xy, col, blend_);
         return;
     }
     SDL_Texture* t = img.tex;

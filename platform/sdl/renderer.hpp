@@ -97,8 +97,9 @@ private:
     void image_ex(const Image& img, SDL_Colour col, double ax, double ay, double offx, double offy, double w, double h,
                   double xs, double ys, double angle);
     void quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col);
-    // A split image whose corners land at xy (clockwise from its top left), each pixel once.
-    void split(const SplitRaster& s, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend);
+    // The part src (raster pixels) of a split image, its corners landing at xy (clockwise from
+    // its top left), each pixel once.
+    void split(const SplitRaster& s, const SDL_FRect& src, const float (&xy)[8], SDL_Color col, SDL_BlendMode blend);
     void set_clip(const SDL_Rect* r);
     // Queues soft_ for drawing in software when the image's pixels are at hand; false when they
     // are not.

@@ -233,9 +233,10 @@ TEST_F(RasterCacheTest, ABackgroundHeldSplitIsKeptSplitAndReadBackAsMade) {
     for (const fs::path& e : entries(dir)) names.push_back(e.filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[0].rfind("spr_bg_menu-base-540x960-", 0), 0u) << names[0];
-    EXPECT_EQ(names[1].rfind("spr_bg_menu-cells-540x960-", 0), 0u) << names[1];
-    EXPECT_EQ(names[2].rfind("spr_bg_menu-tiles-540x960-", 0), 0u) << names[2];
+    const std::string form = "spr_bg_menu-split" + std::to_string(platform::SplitRaster::kForm);
+    EXPECT_EQ(names[0].rfind(form + "-base-540x960-", 0), 0u) << names[0];
+    EXPECT_EQ(names[1].rfind(form + "-cells-540x960-", 0), 0u) << names[1];
+    EXPECT_EQ(names[2].rfind(form + "-tiles-540x960-", 0), 0u) << names[2];
     const fs::path tiles = dir / names[2];
     const auto full_size = fs::file_size(tiles);
 

@@ -36,6 +36,9 @@ Surface sky(int w, int h, std::vector<std::pair<int, int>>& stars) {
             at(*s, x, y) = a << 24 | red << 16 | green << 8 | blue;
         }
     std::mt19937 rnd(3);
+    // One on the first pixel of a cell: the cell before it must not be drawn from the base.
+    at(*s, 5 * SplitRaster::kTile, 3 * SplitRaster::kTile + 7) = 0xFFF0F0FF;
+    stars.emplace_back(5 * SplitRaster::kTile, 3 * SplitRaster::kTile + 7);
     for (int i = 0; i < 12; ++i) {
         const int x = static_cast<int>(rnd() % static_cast<unsigned>(w)), y = static_cast<int>(rnd() % static_cast<unsigned>(h));
         at(*s, x, y) = 0xFFF0F0FF;
@@ -67,25 +70,40 @@ TEST(SplitRaster, TheBaseStandsForEverySmoothCellAndTheTilesKeepTheRest) {
         }
     EXPECT_EQ(tiled.size() + run.size(), static_cast<std::size_t>(s->cols * s->rows));
 
-    // The base, filtered, is within the tolerance over each of its cells.
+    // The base, filtered, is within the tolerance over each of its cells and one pixel beyond
+    // (what filtering between a cell's edge pixel and its neighbour's reads).
     for (auto [c, r] : run) {
         const SDL_Rect px = s->cell(c, r);
-        for (int y = px.y; y < px.y + px.h; ++y)
-            for (int x = px.x; x < px.x + px.w; ++x)
+        for (int y = std::max(0, px.y - 1); y < std::min(h, px.y + px.h + 1); ++y)
+            for (int x = std::max(0, px.x - 1); x < std::min(w, px.x + px.w + 1); ++x)
                 ASSERT_LE(channel_gap(platform::split_base_at(*s, x, y), at(*raster, x, y)), SplitRaster::kTolerance)
                     << x << ", " << y;
     }
     // Stars and the line are tiles, and a tile's slot holds the raster's pixels one beyond its
-    // edges, repeated at the raster's own.
+    // edges, clear beyond the raster's own.
     for (auto [x, y] : stars) EXPECT_TRUE(tiled.count({x / SplitRaster::kTile, y / SplitRaster::kTile})) << x << ", " << y;
     for (int r = 0; r < s->rows; ++r) EXPECT_TRUE(tiled.count({w / 2 / SplitRaster::kTile, r})) << r;
     for (const SplitRaster::Tile& t : s->tiles)
         for (int dy = -1; dy <= SplitRaster::kTile; ++dy)
             for (int dx = -1; dx <= SplitRaster::kTile; ++dx) {
-                const int x = std::clamp(t.col * SplitRaster::kTile + dx, 0, w - 1);
-                const int y = std::clamp(t.row * SplitRaster::kTile + dy, 0, h - 1);
-                ASSERT_EQ(at(*s->sheet_px, t.x + dx, t.y + dy), at(*raster, x, y)) << t.col << ", " << t.row;
+                const int x = t.col * SplitRaster::kTile + dx, y = t.row * SplitRaster::kTile + dy;
+                const bool in = x >= 0 && x < w && y >= 0 && y < h;
+                ASSERT_EQ(at(*s->sheet_px, t.x + dx, t.y + dy), in ? at(*raster, x, y) : 0u) << t.col << ", " << t.row;
             }
+}
+
+// Filtering between the last row of one cell and the first of the next reads both: an edge
+// lying on a cell's border makes the cells on both sides tiles.
+TEST(SplitRaster, AnEdgeOnACellsBorderIsKeptOnBothSides) {
+    const int w = 128, h = 128, edge = 3 * SplitRaster::kTile;
+    Surface raster(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) at(*raster, x, y) = y < edge ? 0u : 0xFFA0B0F0u;
+    const auto s = platform::split_raster(*raster);
+    ASSERT_NE(s, nullptr);
+    std::set<int> rows;
+    for (const SplitRaster::Tile& t : s->tiles) rows.insert(t.row);
+    EXPECT_EQ(rows, (std::set<int>{2, 3}));
 }
 
 TEST(SplitRaster, ArtItWouldNotShrinkIsLeftWhole) {

@@ -263,7 +263,8 @@ std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file,
     const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string name = file.stem().string();
     // Kept as three entries of their own, which stand for the art only all together.
-    const std::string base = name + "-base", tiles = name + "-tiles", cells = name + "-cells";
+    const std::string form = name + "-split" + std::to_string(SplitRaster::kForm);
+    const std::string base = form + "-base", tiles = form + "-tiles", cells = form + "-cells";
     if (Surface c = g_cache->load(cells, art, w, h))
         if (auto sp = split_from(w, h, g_cache->load(base, art, w, h), g_cache->load(tiles, art, w, h), *c)) return sp;
     Surface s = g_cache->load(name, art, w, h);

@@ -108,8 +108,10 @@ std::unique_ptr<SplitRaster> split_raster(const SDL_Surface& raster) {
         }
     }
 
-    // The cells where the filtered base strays beyond the tolerance anywhere. The base rows a
-    // raster row reads only move down, so two filtered rows are kept at a time.
+    // The cells where the filtered base strays beyond the tolerance anywhere, or one pixel
+    // beyond their edges: an output pixel between two raster pixels reads both, and one drawn
+    // from the base would read the base for its neighbour in a tile too. The base rows a raster
+    // row reads only move down, so two filtered rows are kept at a time.
     std::vector<char> detail(static_cast<std::size_t>(s->cols) * static_cast<std::size_t>(s->rows), 0);
     s->opaque = true;
     for (int y = 0; y < h && s->opaque; ++y) {
@@ -121,6 +123,7 @@ std::unique_ptr<SplitRaster> split_raster(const SDL_Surface& raster) {
     std::vector<std::uint16_t> upper, lower;
     int have = -1 << 20;
     std::vector<Uint8> far(static_cast<std::size_t>(w) * 4);
+    std::vector<char> row_marks(static_cast<std::size_t>(s->cols));
     for (int y = 0; y < h; ++y) {
         const Tap ty = tap(y);
         if (ty.lo != have) {
@@ -134,14 +137,18 @@ std::unique_ptr<SplitRaster> split_raster(const SDL_Surface& raster) {
             const int v = (a * upper[i] + b * lower[i] + 32) >> 6;
             far[i] = std::abs(v - r[i]) > SplitRaster::kTolerance;
         }
-        char* marks = &detail[static_cast<std::size_t>(y / kTile) * static_cast<std::size_t>(s->cols)];
         for (int col = 0; col < s->cols; ++col) {
-            if (marks[col]) continue;
-            const std::size_t x0 = static_cast<std::size_t>(col) * kTile * 4;
-            const std::size_t x1 = std::min(far.size(), x0 + kTile * 4);
+            const std::size_t x0 = static_cast<std::size_t>(std::max(0, col * kTile - 1)) * 4;
+            const std::size_t x1 = std::min(far.size(), static_cast<std::size_t>(col * kTile + kTile + 1) * 4);
             Uint8 any = 0;
             for (std::size_t i = x0; i < x1; ++i) any |= far[i];
-            marks[col] = static_cast<char>(any);
+            row_marks[static_cast<std::size_t>(col)] = static_cast<char>(any);
+        }
+        // The row's own cells, and those whose edge it lies just beyond.
+        for (int row : {(y - 1) / kTile, y / kTile, (y + 1) / kTile}) {
+            if (row < 0 || row >= s->rows || (row != y / kTile && (row + 1) * kTile != y && row * kTile != y + 1)) continue;
+            char* marks = &detail[static_cast<std::size_t>(row) * static_cast<std::size_t>(s->cols)];
+            for (int col = 0; col < s->cols; ++col) marks[col] |= row_marks[static_cast<std::size_t>(col)];
         }
     }
 
@@ -153,11 +160,17 @@ std::unique_ptr<SplitRaster> split_raster(const SDL_Surface& raster) {
         SDL_FillRect(s->sheet_px.get(), nullptr, 0);
     }
     for (const SplitRaster::Tile& t : s->tiles)
-        // The tile and the raster's pixels around it, which filtering at its edges reads.
+        // The tile and the raster's pixels around it, which filtering at its edges reads; beyond
+        // the raster's own edges clear, as around a sheet's sub-images.
         for (int dy = -1; dy <= kTile; ++dy) {
-            const Uint32* from = reinterpret_cast<const Uint32*>(row_of(raster, std::clamp(t.row * kTile + dy, 0, h - 1)));
+            const int y = t.row * kTile + dy;
+            if (y < 0 || y >= h) continue;
+            const Uint32* from = reinterpret_cast<const Uint32*>(row_of(raster, y));
             auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->sheet_px->pixels) + (t.y + dy) * s->sheet_px->pitch);
-            for (int dx = -1; dx <= kTile; ++dx) to[t.x + dx] = from[std::clamp(t.col * kTile + dx, 0, w - 1)];
+            for (int dx = -1; dx <= kTile; ++dx) {
+                const int x = t.col * kTile + dx;
+                if (x >= 0 && x < w) to[t.x + dx] = from[x];
+            }
         }
     return s;
 }

@@ -17,6 +17,9 @@ struct SplitRaster {
     static constexpr int kTile = 16;      // tile side, raster pixels
     static constexpr int kSlot = kTile + 2;  // a tile with the raster's pixels one beyond each edge
     static constexpr int kTolerance = 3;  // largest difference of a channel, of 255, left to the base
+    // Raised whenever the split made of a raster changes, so that parts kept on disk by an
+    // earlier build are not read as this one's.
+    static constexpr int kForm = 1;
 
     int w = 0, h = 0;        // the raster's size
     int cols = 0, rows = 0;  // its grid of tiles

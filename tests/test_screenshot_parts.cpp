@@ -42,6 +42,20 @@ TEST(Parts, EveryPartRunsOnceWhateverTheThreads) {
         }
 }
 
+// Workers started again after earlier jobs take part only in the jobs handed out since: one
+// that counted itself into an older job had the caller wait for ever, or return while it ran.
+TEST(Parts, WorkersStartedAgainCountOnlyTheirOwnJobs) {
+    Threads keep;
+    for (unsigned round = 0; round < 300; ++round) {
+        platform::set_part_threads(2 + round % 7);
+        for (int job = 0; job < 2; ++job) {
+            std::vector<std::atomic<int>> runs(64);
+            platform::for_parts(runs.size(), [&](std::size_t i) { ++runs[i]; });
+            for (std::size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << "round " << round << ", part " << i;
+        }
+    }
+}
+
 struct Busy {
     const char* name;
     rt::ScreenId screen;

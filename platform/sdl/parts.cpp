@@ -68,8 +68,8 @@ private:
     void take() {
         for (std::size_t i; (i = next_.fetch_add(1)) < n_;) fn_(ctx_, i);
     }
-    void work() {
-        std::uint64_t seen = 0;
+    // seen: the last job handed out before this worker started, which is not its to count.
+    void work(std::uint64_t seen) {
         for (;;) {
             {
                 std::unique_lock l(m_);
@@ -84,7 +84,9 @@ private:
     }
     void start_workers() {
         stop_workers();
-        for (unsigned i = 1; i < want_; ++i) workers_.emplace_back([this] { work(); });
+        // Only run() hands out jobs, and it is waiting here: job_ stays put meanwhile.
+        const std::uint64_t now = job_;
+        for (unsigned i = 1; i < want_; ++i) workers_.emplace_back([this, now] { work(now); });
     }
     void stop_workers() {
         {

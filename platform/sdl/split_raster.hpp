@@ -1,11 +1,13 @@
 // A large raster held as a quarter-size base, drawn filtered, plus the tiles where the filtered
 // base would differ visibly from the raster (a star, an edge), kept whole. A window's renderer
-// keeps its backgrounds this way: a sky of gradients and a few hundred stars takes about a sixth
+// keeps its large images this way: a sky of gradients and a few hundred stars takes about a sixth
 // of the memory, and looks the same.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/sdl/texture.hpp"
@@ -13,7 +15,7 @@
 namespace platform {
 
 struct SplitRaster {
-    static constexpr int kDown = 4;       // base pixels per side of a raster pixel's block
+    static constexpr int kDown = 4;       // raster pixels along each side of a base pixel
     static constexpr int kTile = 16;      // tile side, raster pixels
     static constexpr int kSlot = kTile + 2;  // a tile with the raster's pixels one beyond each edge
     static constexpr int kTolerance = 3;  // largest difference of a channel, of 255, left to the base

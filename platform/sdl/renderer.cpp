@@ -555,29 +555,30 @@ void Renderer::split(const SplitRaster& s, const SDL_FRect& src, const float (&x
         }
         idx_.insert(idx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
-    // Runs of smooth cells from the base, whose pixels stand for 4 x 4 of the raster.
-    const float bw = static_cast<float>(s.base_w * SplitRaster::kDown), bh = static_cast<float>(s.base_h * SplitRaster::kDown);
+    // The quads added, drawn from one texture; the vertices carry the colour.
+    auto draw = [&](SDL_Texture* t) {
+        SDL_SetTextureBlendMode(t, blend);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        geometry(t);
+        verts_.clear();
+        idx_.clear();
+    };
     verts_.clear();
     idx_.clear();
+    // Runs of smooth cells from the base, whose pixels stand for 4 x 4 of the raster.
+    const float bw = static_cast<float>(s.base_w * SplitRaster::kDown), bh = static_cast<float>(s.base_h * SplitRaster::kDown);
     for (const SplitRaster::Run& r : s.runs) {
         const SDL_Rect a = s.cell(r.c0, r.row), b = s.cell(r.c1 - 1, r.row);
         const SDL_Rect px{a.x, a.y, b.x + b.w - a.x, a.h};
         add(px, static_cast<float>(px.x), static_cast<float>(px.y), bw, bh);
     }
-    SDL_SetTextureBlendMode(s.base.get(), blend);
-    SDL_SetTextureColorMod(s.base.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(s.base.get(), 255);
-    geometry(s.base.get());
+    draw(s.base.get());
     if (!s.sheet) return;
-    verts_.clear();
-    idx_.clear();
     for (const SplitRaster::Tile& t : s.tiles)
         add(s.cell(t.col, t.row), static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(s.sheet_w),
             static_cast<float>(s.sheet_h));
-    SDL_SetTextureBlendMode(s.sheet.get(), blend);
-    SDL_SetTextureColorMod(s.sheet.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(s.sheet.get(), 255);
-    geometry(s.sheet.get());
+    draw(s.sheet.get());
 }
 
 void Renderer::quad(const Image& img, const SDL_FRect& src, const float (&xy)[8], SDL_Color col) {

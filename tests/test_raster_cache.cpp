@@ -251,6 +251,52 @@ TEST_F(RasterCacheTest, ABackgroundHeldSplitIsKeptSplitAndReadBackAsMade) {
     EXPECT_EQ(fs::file_size(tiles), full_size);
 }
 
+// A piece is kept under its region: each region is made once, read back as made, and a
+// damaged entry is made again.
+TEST_F(RasterCacheTest, APieceIsKeptUnderItsRegionAndReadBackAsMade) {
+    const fs::path file = tmp.path() / "spr_bar.svg";
+    std::ofstream(file) << art;
+    RasterCache c(dir);
+    platform::set_raster_cache(&c);
+    struct Unset {
+        ~Unset() { platform::set_raster_cache(nullptr); }
+    } unset;
+    struct Region {
+        float l, t, r, b;
+    };
+    // The last two would be one name if their numbers were joined as the file name joins dots.
+    const Region regions[] = {{20, 0, 180, 280}, {20, 0, 180.5f, 280}, {1.5f, 2, 9, 9}, {1, 5.2f, 9, 9}};
+    int made = 0;
+    auto get = [&](const Region& g, std::uint32_t seed) {
+        return platform::piece_svg_cached(file, g.l, g.t, g.r, g.b, 300, 40, [&] {
+            ++made;
+            return make_surface(3, 42, seed);
+        });
+    };
+    std::uint32_t seed = 1;
+    for (const Region& g : regions) {
+        Surface s = get(g, seed++);
+        ASSERT_TRUE(s);
+    }
+    EXPECT_EQ(made, 4);
+    c.flush();
+    const auto kept = entries(dir);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const fs::path& e) {
+        return e.filename().string().rfind("piece1-20x0x180x280-spr_bar-300x40-", 0) == 0;
+    })) << kept.front();
+    seed = 1;
+    for (const Region& g : regions) {
+        Surface s = get(g, 99);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(same_pixels(*s, *make_surface(3, 42, seed++)));
+    }
+    EXPECT_EQ(made, 4);
+    for (const fs::path& e : kept) fs::resize_file(e, fs::file_size(e) - 1);
+    EXPECT_TRUE(same_pixels(*get(regions[0], 7), *make_surface(3, 42, 7)));
+    EXPECT_EQ(made, 5);
+}
+
 // A renderer that takes over the art another one rasterised draws the picture it would have
 // drawn by itself, without rasterising that art again.
 TEST(AdoptedArt, DrawsThePictureOfArtRasterisedInPlace) {

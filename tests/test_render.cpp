@@ -594,6 +594,61 @@ Region region(const std::filesystem::path& file, double x0, double y0, double x1
     return r;
 }
 
+// A panel's inside stretched four times each way: whatever shortcut finds it flat along an axis,
+// what is drawn is its raster at that size.
+TEST(SvgRaster, AStretchedInsideShowsWhatItsFullRasterShows) {
+    support::TempDir tmp{"stillpoint-inside"};
+    struct Case {
+        const char* name;
+        const char* inside;       // drawn over a dark fill, in the panel's middle [20, 100]
+        std::size_t max_bytes;    // held for it, at most
+    };
+    const Case cases[] = {
+        {"flat", "", 64},
+        {"down", R"svg(<rect x="20" y="20" width="80" height="80" fill="url(#down)"/>)svg", 4 * 3 * 364},
+        {"across", R"svg(<rect x="20" y="20" width="80" height="80" fill="url(#across)"/>)svg", 4 * 3 * 364},
+        // Features finer than a pixel of the sheet's scale, where the rest is flat.
+        {"dot", R"svg(<circle cx="41" cy="77" r="0.35" fill="#ffe070"/>)svg", 4 * 364 * 364},
+        {"hairline", R"svg(<rect x="47" y="20" width="0.4" height="80" fill="#ffffff"/>)svg", 4 * 364 * 3},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = tmp.path() / (std::string("spr_in_") + c.name + ".svg");
+        std::ofstream(file) << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120"><defs>)svg"
+                               R"svg(<linearGradient id="down" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#4a2f8f"/><stop offset="1" stop-color="#2a1a5c"/></linearGradient>)svg"
+                               R"svg(<linearGradient id="across" x1="0%" y1="0%" x2="100%" y2="0%"><stop offset="0" stop-color="#11573a"/><stop offset="1" stop-color="#0a3526"/></linearGradient>)svg"
+                               R"svg(</defs><rect width="120" height="120" fill="#0b1130"/>)svg"
+                            << c.inside << "</svg>";
+    }
+    rt::Assets assets;
+    assets.load_sprites(tmp.path());
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    ASSERT_NE(sdl, nullptr);
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    for (const Case& c : cases) {
+        platform::Renderer r(sdl, assets, out.get());
+        rt::Draw d;
+        d.set_assets(&assets);
+        // 80 units at 1.125 pixels a unit, four times: 360 pixels from (72, 72).
+        d.sprite_part_ext(assets.sprite(std::string("spr_in_") + c.name), 0, 20, 20, 80, 80, 64, 64, 4, 4, rt::c_white, 1);
+        r.frame(d.list(), fv, 1080, 1920);
+        EXPECT_LE(r.sheet_bytes(), c.max_bytes) << c.name;
+        const Region want = region(tmp.path() / (std::string("spr_in_") + c.name + ".svg"), 20, 20, 100, 100, 360, 360);
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = 1; y < 359; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + (72 + y) * out->pitch) + 72;
+            for (int x = 1; x < 359; ++x)
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int diff = std::abs(static_cast<int>((row[x] >> shift) & 255) -
+                                              static_cast<int>((want.rows[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)] >> shift) & 255));
+                    if (diff > worst) worst = diff, wx = x, wy = y;
+                }
+        }
+        EXPECT_LE(worst, 4) << c.name << " at " << wx << ", " << wy;
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
 TEST(SvgRaster, ARegionStretchedUnevenlyKeepsItsEdgesAndStrokes) {
     support::TempDir tmp{"stillpoint-region"};
     const auto file = tmp.path() / "bar.svg";

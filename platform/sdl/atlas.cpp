@@ -378,6 +378,96 @@ bool near(Uint32 a, Uint32 b) {
     return true;
 }
 
+// What the rasteriser draws for the region at w x h: the region at the larger of its two scales.
+double fine_pixels(float l, float t, float r, float b, int w, int h) {
+    const double fine = std::max(w / static_cast<double>(r - l), h / static_cast<double>(b - t));
+    return (r - l) * fine * (b - t) * fine;
+}
+
+// The piece of `art` [l, r] x [t, b] at iw x ih, a margin pixel either side; along an axis where
+// it does not change, three copies of the same pixel. `ppu`: the sheets' pixels a unit.
+Surface piece_raster(const std::filesystem::path& art, float l, float t, float r, float b, int iw, int ih, double ppu) {
+    // Rows arrive one by one. While each row is the same along its inside, only that pixel and
+    // the margins are kept (three a row); the first row that is not spreads them out again.
+    struct Raster {
+        std::vector<Uint32> px;
+        int w = 0, h = 0, stride = 0;
+        bool flat_x = false, flat_y = false;
+        const Uint32* at(int y) const { return &px[static_cast<std::size_t>(stride) * static_cast<std::size_t>(y)]; }
+    };
+    auto rasterise = [&](double x0, double y0, double x1, double y1, int cw, int ch, Raster& out) {
+        out = {};
+        out.w = cw + 2, out.h = ch + 2;
+        const int w = out.w;
+        bool flat_x = cw > 1;
+        std::vector<Uint32>& px = out.px;
+        px.reserve(static_cast<std::size_t>(3 * out.h));
+        int rows = 0;
+        const bool done = rasterise_svg_region(art, x0, y0, x1, y1, cw, ch, 1, [&](const Uint32* row) {
+            if (flat_x && !std::all_of(row + 1, row + w - 1, [&](Uint32 v) { return near(v, row[1]); })) {
+                flat_x = false;
+                std::vector<Uint32> wide;
+                wide.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(out.h));
+                for (int y = 0; y < rows; ++y) {
+                    const Uint32* k = &px[static_cast<std::size_t>(3 * y)];
+                    wide.push_back(k[0]);
+                    wide.insert(wide.end(), static_cast<std::size_t>(w - 2), k[1]);
+                    wide.push_back(k[2]);
+                }
+                px = std::move(wide);
+            }
+            if (flat_x) px.insert(px.end(), {row[0], row[1], row[w - 1]});
+            else px.insert(px.end(), row, row + w);
+            ++rows;
+        });
+        if (!done || rows != out.h) return false;
+        out.flat_x = flat_x;
+        out.stride = flat_x ? 3 : w;
+        out.flat_y = ch > 1;
+        for (int y = 2; out.flat_y && y < out.h - 1; ++y) out.flat_y = std::equal(out.at(y), out.at(y) + out.stride, out.at(1), near);
+        return true;
+    };
+    // A part stretched far is mostly a panel's flat inside, yet finding that out at its full size
+    // takes tens of milliseconds. A raster at the sheet's scale says first whether it is flat
+    // along an axis; then strips across the other at the full scale, two pixels deep, at its
+    // middle and at both ends (where the art beside it reaches in), hold all it shows.
+    Raster ras;
+    bool have = false;
+    const int pw = std::min(iw, static_cast<int>(std::lround((r - l) * ppu)));
+    const int ph = std::min(ih, static_cast<int>(std::lround((b - t) * ppu)));
+    if (pw > 1 && ph > 1 && fine_pixels(l, t, r, b, iw, ih) > 4.0 * pw * ph) {
+        Raster probe;
+        if (!rasterise(l, t, r, b, pw, ph, probe)) return nullptr;
+        const bool across = probe.flat_x;  // the strips run across: one column of it serves
+        if (across || probe.flat_y) {
+            const float from = across ? l : t, to = across ? r : b;
+            const double step = (to - from) / (across ? iw : ih);
+            auto strip = [&](double at, Raster& out) {
+                const bool made = across ? rasterise(at, t, at + 2 * step, b, 2, ih, out) : rasterise(l, at, r, at + 2 * step, iw, 2, out);
+                return made && (across ? out.flat_x : out.flat_y);
+            };
+            // Pixel i down the strip (across) or along it.
+            auto pixel = [&](const Raster& k, int i) { return across ? k.at(i)[1] : k.at(1)[i]; };
+            Raster first, last;
+            have = strip((from + to) / 2.0 - step, ras) && strip(from, first) && strip(to - 2 * step, last);
+            for (int i = 0; have && i < (across ? ras.h : ras.w); ++i)
+                have = near(pixel(ras, i), pixel(first, i)) && near(pixel(ras, i), pixel(last, i));
+        }
+    }
+    if (!have && !rasterise(l, t, r, b, iw, ih, ras)) return nullptr;
+    const bool flat_x = ras.flat_x, flat_y = ras.flat_y;
+    // Along a flat axis the margins go too: filtering there reads the same pixel.
+    const int w = flat_x ? 3 : ras.w, h = flat_y ? 3 : ras.h;
+    Surface out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        const Uint32* from = ras.at(flat_y ? 1 : y);
+        for (int x = 0; x < w; ++x) row[x] = from[flat_x ? 1 : x];
+    }
+    return out;
+}
+
 }  // namespace
 
 SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, float l, float t, float r, float b, int lx,
@@ -392,68 +482,28 @@ SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, floa
     const double limit = raster_limit();
     const int iw = static_cast<int>(std::clamp(std::lround((r - l) * sheet_ppu_ * piece_scale(lx)), 1L, static_cast<long>(limit)));
     const int ih = static_cast<int>(std::clamp(std::lround((b - t) * sheet_ppu_ * piece_scale(ly)), 1L, static_cast<long>(limit)));
-    const int w = iw + 2, h = ih + 2;
-    // Rows arrive one by one. While each row is the same along its inside, only that pixel and
-    // the margins are kept (three a row); the first row that is not spreads them out again.
-    bool flat_x = iw > 1;
-    std::vector<Uint32> px;
-    px.reserve(static_cast<std::size_t>(3 * h));
-    int rows = 0;
-    ok = rasterise_svg_region(art, l, t, r, b, iw, ih, 1, [&](const Uint32* row) {
-        if (flat_x && !std::all_of(row + 1, row + w - 1, [&](Uint32 v) { return near(v, row[1]); })) {
-            flat_x = false;
-            std::vector<Uint32> wide;
-            wide.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-            for (int y = 0; y < rows; ++y) {
-                const Uint32* k = &px[static_cast<std::size_t>(3 * y)];
-                wide.push_back(k[0]);
-                wide.insert(wide.end(), static_cast<std::size_t>(w - 2), k[1]);
-                wide.push_back(k[2]);
-            }
-            px = std::move(wide);
-        }
-        if (flat_x) px.insert(px.end(), {row[0], row[1], row[w - 1]});
-        else px.insert(px.end(), row, row + w);
-        ++rows;
-    });
-    if (!ok || rows != h) return p;
-    const int stride = flat_x ? 3 : w;
-    auto at = [&](int y) { return &px[static_cast<std::size_t>(stride) * static_cast<std::size_t>(y)]; };
-    bool flat_y = ih > 1;
-    for (int y = 2; flat_y && y < h - 1; ++y)
-        flat_y = std::equal(at(y), at(y) + stride, at(1), near);
-    // Along a flat axis the margins go too: filtering there reads the same pixel.
-    p.w = flat_x ? 3 : w;
-    p.h = flat_y ? 3 : h;
-    if (flat_x || flat_y) {
-        std::vector<Uint32> spread(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x)
-                spread[static_cast<std::size_t>(y * p.w + x)] = at(flat_y ? 1 : y)[flat_x ? 1 : x];
-        px = std::move(spread);
+    // Made again only when cheaper than reading it back.
+    constexpr double kCacheFinePixels = 64 * 1024;
+    auto make = [&] { return piece_raster(art, l, t, r, b, iw, ih, sheet_ppu_); };
+    Surface px = fine_pixels(l, t, r, b, iw, ih) >= kCacheFinePixels ? piece_svg_cached(art, l, t, r, b, iw, ih, make) : make();
+    if (!px) {
+        ok = false;
+        return p;
     }
+    p.w = px->w, p.h = px->h;
+    auto row = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(px->pixels) + y * px->pitch); };
     p.opaque = true;
     for (int y = 1; y + 1 < p.h; ++y)
         for (int x = 1; x + 1 < p.w; ++x)
-            if (px[static_cast<std::size_t>(y * p.w + x)] >> 24 != 255) p.opaque = false;
+            if (row(y)[x] >> 24 != 255) p.opaque = false;
     // A background stretched unevenly over a tall or wide view is a piece: held split as well.
     if (split_large_ && 8.0 * p.w * p.h >= static_cast<double>(out_w_) * out_h_) {
-        const Surface whole(SDL_CreateRGBSurfaceWithFormatFrom(px.data(), p.w, p.h, 32, p.w * 4, SDL_PIXELFORMAT_ARGB8888));
-        if (whole) p.split = split_raster(*whole);
+        p.split = split_raster(*px);
         if (p.split && !keep_pixels_ && !upload_split(r_, *p.split, false)) p.split.reset();
         if (p.split) return p;
     }
-    p.tex = make_texture(r_, p.w, p.h, px.data(), p.w * 4);
-    Surface s;
-    if (keep_pixels_) {
-        s.reset(SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!s) p.tex.reset();
-        else
-            for (int y = 0; y < p.h; ++y)
-                std::copy_n(&px[static_cast<std::size_t>(y * p.w)], p.w,
-                            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
-    }
-    if (keep_pixels_) p.pixels = std::move(s);
+    p.tex = make_texture(r_, px);
+    if (keep_pixels_) p.pixels = std::move(px);
     return p;
 }
 

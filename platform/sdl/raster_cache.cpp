@@ -283,4 +283,20 @@ std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file,
     return sp;
 }
 
+Surface piece_svg_cached(const std::filesystem::path& file, float l, float t, float r, float b, int w, int h,
+                         const std::function<Surface()>& make) {
+    std::ifstream in(file, std::ios::binary);
+    if (!g_cache || !in) return make();
+    const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The region leads, so that a long name cut short never makes two regions one entry; the
+    // x between its numbers survives the file name.
+    char region[96];
+    std::snprintf(region, sizeof region, "piece1-%gx%gx%gx%g-", l, t, r, b);
+    const std::string name = region + file.stem().string();
+    if (Surface s = g_cache->load(name, art, w, h)) return s;
+    Surface s = make();
+    if (s) g_cache->store(name, art, w, h, *s);
+    return s;
+}
+
 }  // namespace platform

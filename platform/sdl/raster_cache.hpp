@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,5 +85,10 @@ Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bo
 // The split form (split_raster.hpp) of the art's w x h raster, read back when it was kept, else
 // made and kept; null when it is not worth splitting, and `whole` is then the raster.
 std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole);
+
+// A piece of the art (its region [l, r] x [t, b] made for w x h, of any size itself) read back
+// when it was kept, else `make`'s, kept; null when `make` fails.
+Surface piece_svg_cached(const std::filesystem::path& file, float l, float t, float r, float b, int w, int h,
+                         const std::function<Surface()>& make);
 
 }  // namespace platform

@@ -300,6 +300,21 @@ TEST_F(MixerTest, FloatSamplesThatAreNotFiniteOrOutOfRangeCannotPoisonTheMix) {
     }
 }
 
+// A sound is read from its file as it plays: one that shrinks meanwhile ends early, in silence.
+TEST_F(MixerTest, ASoundFileThatShrinksWhilePlayingEndsInSilence) {
+    write_wav(dir / "long.wav", std::vector<double>(48000, 0.5));
+    std::string err;
+    auto d = rt::audio::Decoder::open(dir / "long.wav", err);
+    ASSERT_TRUE(d) << err;
+    std::vector<float> pcm(2 * 4800);
+    ASSERT_EQ(d->read(pcm.data(), 4800), 4800);
+    fs::resize_file(dir / "long.wav", fs::file_size(dir / "long.wav") / 2);
+    rt::audio::read_all(*d, pcm);
+    ASSERT_EQ(pcm.size(), 2u * 48000);
+    EXPECT_EQ(pcm[2 * 10000], 0.5f);  // what was still there played
+    EXPECT_EQ(pcm[2 * 30000], 0.0f);
+}
+
 struct WavCase {
     const char* name;
     fixture::WavLayout layout;
@@ -412,6 +427,20 @@ void ogg_chained(const fs::path& p) {
     spit(p, b);
 }
 
+// A bell, bytes that are no page up to `at`, then the first page of another stream (the second
+// bell's under a serial number of its own).
+void ogg_chained_at(const fs::path& p, std::size_t at) {
+    auto b = generated_bell("snd_bell_01.ogg");
+    auto second = generated_bell("snd_bell_02.ogg");
+    const std::vector<std::size_t> pages = ogg_pages(second);
+    second.resize(pages.at(1));
+    second[14] ^= 0x5A;
+    redo_checksum(second, 0);
+    b.resize(std::max(b.size(), at), 0xA5);
+    b.insert(b.end(), second.begin(), second.end());
+    spit(p, b);
+}
+
 // A WAV whose fmt chunk is patched after writing.
 void wav_patched(const fs::path& p, std::size_t at, std::vector<unsigned char> bytes) {
     fixture::write_wav(p, std::vector<double>(480, 0.5), fixture::WavLayout{1, 48000, pcm, 16, 0, false});
@@ -444,6 +473,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& p) { ogg_claiming(p, std::uint64_t{1} << 40); }},
         // The library leaks on some damaged chains, and the app's sounds are single streams.
         HostileCase{"ogg_chained", "h.ogg", "more than one stream", ogg_chained},
+        // Far into a file that is read as it plays, its second stream is found all the same:
+        // on a page that straddles 256 KiB, or one far beyond.
+        HostileCase{"ogg_chained_across_256k", "h.ogg", "more than one stream",
+                    [](const fs::path& p) { ogg_chained_at(p, (256u << 10) - 10); }},
+        HostileCase{"ogg_chained_past_768k", "h.ogg", "more than one stream",
+                    [](const fs::path& p) { ogg_chained_at(p, (768u << 10) + 7); }},
         HostileCase{"ogg_named_wav", "h.wav", "an Ogg stream in a file not named .ogg",
                     [](const fs::path& p) { spit(p, generated_bell("snd_bell_01.ogg")); }},
         HostileCase{"ogg_magic_then_garbage", "h.ogg", "not an OGG Vorbis file",

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #define STB_VORBIS_HEADER_ONLY
@@ -37,57 +38,47 @@ inline bool too_long(std::int64_t native_frames, long rate) {
 }
 #endif
 
-#ifndef __EMSCRIPTEN__
-// libvorbisfile leaks a middle link's headers when a later link of a chained file is damaged
-// (xiph/vorbis#125). The app's sounds are single streams, so a file whose pages carry more
-// than one serial number is refused before the library reads it. Pages are looked for at every
-// capture pattern, not only in sequence, since the library's bisection may land anywhere.
-bool one_logical_stream(const std::vector<unsigned char>& bytes) {
-    const unsigned char* p = bytes.data();
-    const std::size_t n = bytes.size();
-    constexpr std::size_t kHead = 27;
-    bool seen = false;
-    int serial = 0;
-    for (std::size_t at = 0; at + kHead <= n; ++at) {
-        const void* o = std::memchr(p + at, 'O', n - kHead + 1 - at);
-        if (!o) break;
-        at = static_cast<std::size_t>(static_cast<const unsigned char*>(o) - p);
-        if (std::memcmp(p + at, "OggS", 4) != 0) continue;
-        const std::size_t head = kHead + p[at + 26];
-        if (head > n - at) continue;
-        std::size_t body = 0;
-        for (std::size_t i = kHead; i < head; ++i) body += p[at + i];
-        if (body > n - at - head) continue;
-        unsigned char h[kHead + 255];
-        std::memcpy(h, p + at, head);
-        ogg_page page{h, static_cast<long>(head), const_cast<unsigned char*>(p + at + head), static_cast<long>(body)};
-        ogg_page_checksum_set(&page);
-        if (std::memcmp(h + 22, p + at + 22, 4) != 0) continue;  // not a page the library accepts
-        const int s = ogg_page_serialno(&page);
-        if (seen && s != serial) return false;
-        seen = true;
-        serial = s;
-    }
-    return true;
-}
-#endif
-
-// A whole file in memory: the decoders read it through their callbacks.
+// A sound file's bytes, whole in memory or read from the open file as the decoders ask: a
+// track that streams for twenty minutes does not hold all of its file.
 struct Source {
     std::vector<unsigned char> bytes;
+    int fd = -1;
+    std::int64_t size = 0;  // the file's, as it was opened: a file that grows is read no further
     std::int64_t pos = 0;
 
+    Source() = default;
+    explicit Source(std::vector<unsigned char> b) : bytes(std::move(b)), size(static_cast<std::int64_t>(bytes.size())) {}
+    Source(Source&& o) noexcept : bytes(std::move(o.bytes)), fd(std::exchange(o.fd, -1)), size(o.size), pos(o.pos) {}
+    Source& operator=(Source&&) = delete;
+    ~Source() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    // Up to n bytes at `at`; fewer at the end, or where the file shrank since it was opened.
+    std::size_t read_at(std::int64_t at, void* dst, std::size_t n) const {
+        if (at < 0 || at >= size) return 0;
+        n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), size - at));
+        if (fd < 0) {
+            std::memcpy(dst, bytes.data() + at, n);
+            return n;
+        }
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t k = ::pread(fd, static_cast<unsigned char*>(dst) + got, n - got, static_cast<off_t>(at) + static_cast<off_t>(got));
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) break;
+            got += static_cast<std::size_t>(k);
+        }
+        return got;
+    }
     std::size_t read(void* dst, std::size_t n) {
-        const auto size = static_cast<std::int64_t>(bytes.size());
-        if (pos >= size) return 0;
-        n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), size - pos));
-        std::memcpy(dst, bytes.data() + pos, n);
-        pos += static_cast<std::int64_t>(n);
-        return n;
+        const std::size_t got = read_at(pos, dst, n);
+        pos += static_cast<std::int64_t>(got);
+        return got;
     }
     // Past the end is allowed (reads there give nothing); before the start is not.
     std::int64_t seek(std::int64_t off, int whence) {
-        std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? pos : static_cast<std::int64_t>(bytes.size());
+        std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? pos : size;
         if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
         if (off < -base || off > (std::int64_t{1} << 62)) return -1;
         pos = base + off;
@@ -95,6 +86,81 @@ struct Source {
     }
 };
 
+#ifndef __EMSCRIPTEN__
+// libvorbisfile leaks a middle link's headers when a later link of a chained file is damaged
+// (xiph/vorbis#125). The app's sounds are single streams, so a file whose pages carry more
+// than one serial number is refused before the library reads it. Pages are looked for at every
+// capture pattern, not only in sequence, since the library's bisection may land anywhere.
+// The file is read in windows that overlap by the largest page, each scanned for the pages
+// that start in its first part.
+bool one_logical_stream(const Source& src) {
+    constexpr std::size_t kHead = 27, kLargestPage = kHead + 255 + 255 * 255, kStep = 256 * 1024;
+    bool seen = false;
+    int serial = 0;
+    std::vector<unsigned char> window;
+    for (std::int64_t base = 0; base < src.size; base += static_cast<std::int64_t>(kStep)) {
+        const unsigned char* p = nullptr;
+        std::size_t n = 0;
+        if (src.fd < 0) {
+            p = src.bytes.data() + base;
+            n = static_cast<std::size_t>(src.size - base);
+        } else {
+            window.resize(static_cast<std::size_t>(std::min<std::int64_t>(kStep + kLargestPage, src.size - base)));
+            n = src.read_at(base, window.data(), window.size());
+            p = window.data();
+        }
+        const std::size_t starts = std::min(n, kStep);
+        for (std::size_t at = 0; at < starts && at + kHead <= n; ++at) {
+            const void* o = std::memchr(p + at, 'O', n - kHead + 1 - at);
+            if (!o) break;
+            at = static_cast<std::size_t>(static_cast<const unsigned char*>(o) - p);
+            if (at >= starts) break;
+            if (std::memcmp(p + at, "OggS", 4) != 0) continue;
+            const std::size_t head = kHead + p[at + 26];
+            if (head > n - at) continue;
+            std::size_t body = 0;
+            for (std::size_t i = kHead; i < head; ++i) body += p[at + i];
+            if (body > n - at - head) continue;
+            unsigned char h[kHead + 255];
+            std::memcpy(h, p + at, head);
+            ogg_page page{h, static_cast<long>(head), const_cast<unsigned char*>(p + at + head), static_cast<long>(body)};
+            ogg_page_checksum_set(&page);
+            if (std::memcmp(h + 22, p + at + 22, 4) != 0) continue;  // not a page the library accepts
+            const int s = ogg_page_serialno(&page);
+            if (seen && s != serial) return false;
+            seen = true;
+            serial = s;
+        }
+        if (src.fd < 0) break;  // in memory, one window is the whole
+    }
+    return true;
+}
+
+// The file opened for reading as it plays; false with a reason when it is not a regular file
+// of a sound's size.
+bool open_file(const std::filesystem::path& file, Source& out, std::string& error) {
+    // Non-blocking: a FIFO put in place of a sound must not hang the caller.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot open";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (st.st_size > kMaxFileBytes) {
+        error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    } else {
+        out.fd = fd;
+        out.size = st.st_size;
+        return true;
+    }
+    ::close(fd);
+    return false;
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
 bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& out, std::string& error) {
     // Non-blocking: a FIFO put in place of a sound must not hang the caller.
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -126,6 +192,7 @@ bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& ou
     ::close(fd);
     return ok;
 }
+#endif
 
 // Frames of a tagged loop's continuation blended into its start.
 constexpr int kLoopCrossfade = 4096;
@@ -225,13 +292,13 @@ private:
 // continuation into the loop's start makes the seam join frames decoded side by side.
 class OggDecoder final : public Decoder {
 public:
-    explicit OggDecoder(std::vector<unsigned char> bytes) { src_.bytes = std::move(bytes); }
+    explicit OggDecoder(Source src) : src_(std::move(src)) {}
     ~OggDecoder() override {
         if (open_) ov_clear(&vf_);
     }
 
     bool init(std::string& error) {
-        if (!one_logical_stream(src_.bytes)) {
+        if (!one_logical_stream(src_)) {
             error = "more than one stream in the file";
             return false;
         }
@@ -372,18 +439,19 @@ private:
 
 class SndDecoder final : public Decoder {
 public:
-    explicit SndDecoder(std::vector<unsigned char> bytes) { src_.bytes = std::move(bytes); }
+    explicit SndDecoder(Source src) : src_(std::move(src)) {}
     ~SndDecoder() override {
         if (sf_) sf_close(sf_);
     }
 
     bool init(std::string& error) {
         // libsndfile's own Ogg reader leaks on damaged streams; Ogg files go through the Ogg decoder.
-        if (src_.bytes.size() >= 4 && std::memcmp(src_.bytes.data(), "OggS", 4) == 0) {
+        unsigned char magic[4] = {};
+        if (src_.read_at(0, magic, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0) {
             error = "an Ogg stream in a file not named .ogg";
             return false;
         }
-        vio_.get_filelen = [](void* s) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Source*>(s)->bytes.size()); };
+        vio_.get_filelen = [](void* s) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Source*>(s)->size); };
         vio_.seek = [](sf_count_t off, int whence, void* s) -> sf_count_t { return static_cast<Source*>(s)->seek(off, whence); };
         vio_.read = [](void* p, sf_count_t n, void* s) -> sf_count_t {
             return n <= 0 ? 0 : static_cast<sf_count_t>(static_cast<Source*>(s)->read(p, static_cast<std::size_t>(n)));
@@ -463,32 +531,64 @@ void Decoder::set_format(int rate, std::int64_t native_frames) {
     length_ = (native_frames * kRate + rate - 1) / rate;
 }
 
-std::unique_ptr<Decoder> Decoder::open(const std::filesystem::path& file, std::string& error) {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::vector<unsigned char> bytes;
-    if (!read_file(file, bytes, error)) return nullptr;
-    return open_bytes(std::move(bytes), ext == ".ogg" ? Container::vorbis : Container::sndfile, error);
-}
+namespace {
 
-std::unique_ptr<Decoder> Decoder::open_bytes(std::vector<unsigned char> bytes, Container c, std::string& error) {
+#ifdef __EMSCRIPTEN__
+std::unique_ptr<Decoder> open_source(std::vector<unsigned char> bytes, Container c, std::string& error) {
     std::unique_ptr<Decoder> d;
     if (c == Container::vorbis) {
         auto ogg = std::make_unique<OggDecoder>(std::move(bytes));
         if (ogg->init(error)) d = std::move(ogg);
     } else {
-#ifdef __EMSCRIPTEN__
         error = "only OGG Vorbis is read in the browser build";
-#else
-        auto snd = std::make_unique<SndDecoder>(std::move(bytes));
-        if (snd->init(error)) d = std::move(snd);
-#endif
     }
+    return d;
+}
+#else
+std::unique_ptr<Decoder> open_source(Source src, Container c, std::string& error) {
+    std::unique_ptr<Decoder> d;
+    if (c == Container::vorbis) {
+        auto ogg = std::make_unique<OggDecoder>(std::move(src));
+        if (ogg->init(error)) d = std::move(ogg);
+    } else {
+        auto snd = std::make_unique<SndDecoder>(std::move(src));
+        if (snd->init(error)) d = std::move(snd);
+    }
+    return d;
+}
+#endif
+
+std::unique_ptr<Decoder> with_samples(std::unique_ptr<Decoder> d, std::string& error) {
     if (d && d->length() <= 0) {
         error = "no samples";
         return nullptr;
     }
     return d;
+}
+
+}  // namespace
+
+std::unique_ptr<Decoder> Decoder::open(const std::filesystem::path& file, std::string& error) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const Container c = ext == ".ogg" ? Container::vorbis : Container::sndfile;
+#ifdef __EMSCRIPTEN__
+    std::vector<unsigned char> bytes;
+    if (!read_file(file, bytes, error)) return nullptr;
+    return with_samples(open_source(std::move(bytes), c, error), error);
+#else
+    Source src;
+    if (!open_file(file, src, error)) return nullptr;
+    return with_samples(open_source(std::move(src), c, error), error);
+#endif
+}
+
+std::unique_ptr<Decoder> Decoder::open_bytes(std::vector<unsigned char> bytes, Container c, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    return with_samples(open_source(std::move(bytes), c, error), error);
+#else
+    return with_samples(open_source(Source(std::move(bytes)), c, error), error);
+#endif
 }
 
 void Decoder::rewind() {

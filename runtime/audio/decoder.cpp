@@ -135,6 +135,7 @@ bool one_logical_stream(const Source& src) {
     }
     return true;
 }
+#endif
 
 // The file opened for reading as it plays; false with a reason when it is not a regular file
 // of a sound's size.
@@ -158,41 +159,6 @@ bool open_file(const std::filesystem::path& file, Source& out, std::string& erro
     ::close(fd);
     return false;
 }
-#endif
-
-#ifdef __EMSCRIPTEN__
-bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& out, std::string& error) {
-    // Non-blocking: a FIFO put in place of a sound must not hang the caller.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = "cannot open";
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ok = false;
-    } else if (ok && st.st_size > kMaxFileBytes) {
-        error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        ok = false;
-    }
-    if (ok) {
-        out.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < out.size()) {
-            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        // A file that shrank while read is decoded as far as it goes.
-        out.resize(got);
-    }
-    ::close(fd);
-    return ok;
-}
-#endif
 
 // Frames of a tagged loop's continuation blended into its start.
 constexpr int kLoopCrossfade = 4096;
@@ -572,13 +538,14 @@ std::unique_ptr<Decoder> Decoder::open(const std::filesystem::path& file, std::s
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     const Container c = ext == ".ogg" ? Container::vorbis : Container::sndfile;
-#ifdef __EMSCRIPTEN__
-    std::vector<unsigned char> bytes;
-    if (!read_file(file, bytes, error)) return nullptr;
-    return with_samples(open_source(std::move(bytes), c, error), error);
-#else
     Source src;
     if (!open_file(file, src, error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+    // stb_vorbis reads from memory: the file whole, as far as it goes if it shrank meanwhile.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(src.size));
+    bytes.resize(src.read_at(0, bytes.data(), bytes.size()));
+    return with_samples(open_source(std::move(bytes), c, error), error);
+#else
     return with_samples(open_source(std::move(src), c, error), error);
 #endif
 }

@@ -482,7 +482,7 @@ SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, floa
     const double limit = raster_limit();
     const int iw = static_cast<int>(std::clamp(std::lround((r - l) * sheet_ppu_ * piece_scale(lx)), 1L, static_cast<long>(limit)));
     const int ih = static_cast<int>(std::clamp(std::lround((b - t) * sheet_ppu_ * piece_scale(ly)), 1L, static_cast<long>(limit)));
-    // Made again only when cheaper than reading it back.
+    // Kept in the raster cache when making it costs more than reading it back.
     constexpr double kCacheFinePixels = 64 * 1024;
     auto make = [&] { return piece_raster(art, l, t, r, b, iw, ih, sheet_ppu_); };
     Surface px = fine_pixels(l, t, r, b, iw, ih) >= kCacheFinePixels ? piece_svg_cached(art, l, t, r, b, iw, ih, make) : make();

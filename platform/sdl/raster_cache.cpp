@@ -238,18 +238,30 @@ std::filesystem::path user_cache_dir() {
 void set_raster_cache(RasterCache* cache) { g_cache = cache; }
 RasterCache* raster_cache() { return g_cache; }
 
-Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded) {
-    // Smaller rasters cost less to make than to read back.
-    constexpr long kCachePixels = 64 * 1024;
-    if (!g_cache || static_cast<long>(w) * h < kCachePixels) return rasterise_svg(file, w, h, banded);
+namespace {
+
+// The raster kept for the art under `prefix` and its file's name, else `make`'s, kept; `make`'s
+// alone when there is no cache or the art cannot be read.
+Surface load_or_make(const std::filesystem::path& file, const std::string& prefix, int w, int h,
+                     const std::function<Surface()>& make) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return rasterise_svg(file, w, h, banded);
+    if (!g_cache || !in) return make();
     const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string name = file.stem().string();
+    const std::string name = prefix + file.stem().string();
     if (Surface s = g_cache->load(name, art, w, h)) return s;
-    Surface s = rasterise_svg(file, w, h, banded);
+    Surface s = make();
     if (s) g_cache->store(name, art, w, h, *s);
     return s;
+}
+
+}  // namespace
+
+Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded) {
+    auto make = [&] { return rasterise_svg(file, w, h, banded); };
+    // Smaller rasters cost less to make than to read back.
+    constexpr long kCachePixels = 64 * 1024;
+    if (static_cast<long>(w) * h < kCachePixels) return make();
+    return load_or_make(file, "", w, h, make);
 }
 
 std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole) {
@@ -285,18 +297,11 @@ std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file,
 
 Surface piece_svg_cached(const std::filesystem::path& file, float l, float t, float r, float b, int w, int h,
                          const std::function<Surface()>& make) {
-    std::ifstream in(file, std::ios::binary);
-    if (!g_cache || !in) return make();
-    const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The region leads, so that a long name cut short never makes two regions one entry; the
     // x between its numbers survives the file name.
     char region[96];
     std::snprintf(region, sizeof region, "piece1-%gx%gx%gx%g-", l, t, r, b);
-    const std::string name = region + file.stem().string();
-    if (Surface s = g_cache->load(name, art, w, h)) return s;
-    Surface s = make();
-    if (s) g_cache->store(name, art, w, h, *s);
-    return s;
+    return load_or_make(file, region, w, h, make);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "app/app.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/options.hpp"
+#include "platform/script.hpp"
 #include "platform/sdl/desktop.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web.hpp"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(data_dir, ec);
     std::error_code ec2;
     if (!std::filesystem::is_directory(data_dir, ec2)) {
-        std::fprintf(stderr, "stillpoint: --data-dir: '%s' is not a folder%s%s\n", data_dir.c_str(),
+        std::fprintf(stderr, "stillpoint: --data-dir: '%s' is not a folder%s%s\n", platform::shown_line(data_dir).c_str(),
                      ec ? " and cannot be made one: " : "", ec ? ec.message().c_str() : "");
         return 2;
     }

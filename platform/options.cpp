@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/script.hpp"
+
 namespace platform {
 
 namespace {
@@ -108,7 +110,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         } else if (flag == "--display") {
             if (!need(v)) return fail("--display: expected WxH");
             if (std::string why = parse_display(v, o.display_w, o.display_h); !why.empty())
-                return fail("--display: " + why + ", got '" + std::string(v) + "'");
+                return fail("--display: " + why + ", got '" + shown_line(v) + "'");
             o.display_set = true;
         } else if (flag == "--os") {
             if (!need(v)) return fail("--os: expected ios or android");
@@ -117,7 +119,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             else if (v == "android")
                 o.os = rt::OsKind::android;
             else
-                return fail("--os: expected ios or android, got '" + std::string(v) + "'");
+                return fail("--os: expected ios or android, got '" + shown_line(v) + "'");
         } else if (flag == "--ads") {
             if (!need(v)) return fail("--ads: expected sim or none");
             if (v == "sim")
@@ -125,32 +127,32 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             else if (v == "none")
                 o.ads = false;
             else
-                return fail("--ads: expected sim or none, got '" + std::string(v) + "'");
+                return fail("--ads: expected sim or none, got '" + shown_line(v) + "'");
         } else if (flag == "--data-dir") {
             if (!need(v) || v.empty()) return fail("--data-dir: expected a folder");
             o.data_dir = std::string(v);
         } else if (flag == "--now") {
             if (!need(v)) return fail("--now: expected YYYY-MM-DDTHH:MM:SS");
             rt::LocalTime t;
-            if (!parse_now(v, t)) return fail("--now: expected YYYY-MM-DDTHH:MM:SS, got '" + std::string(v) + "'");
+            if (!parse_now(v, t)) return fail("--now: expected YYYY-MM-DDTHH:MM:SS, got '" + shown_line(v) + "'");
             o.now = t;
         } else if (flag == "--seed") {
             if (!need(v)) return fail("--seed: expected a whole number");
             std::uint64_t s = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), s);
             if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size())
-                return fail("--seed: expected a whole number, got '" + std::string(v) + "'");
+                return fail("--seed: expected a whole number, got '" + shown_line(v) + "'");
             o.seed = s;
         } else if (flag == "--frames") {
             if (!need(v)) return fail("--frames: expected a whole number");
             long long n = 0;
-            if (!parse_int(v, n) || n < 0) return fail("--frames: expected a whole number, got '" + std::string(v) + "'");
+            if (!parse_int(v, n) || n < 0) return fail("--frames: expected a whole number, got '" + shown_line(v) + "'");
             o.frames = n;
         } else if (flag == "--script") {
             if (!need(v) || v.empty()) return fail("--script: expected a file");
             o.script = std::string(v);
         } else {
-            return fail("unknown option '" + std::string(a) + "' (see --help)");
+            return fail("unknown option '" + shown_line(a) + "' (see --help)");
         }
     }
     if ((o.frames || !o.script.empty()) && !o.headless) return fail("--frames and --script need --headless");

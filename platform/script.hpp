@@ -25,7 +25,8 @@ struct ScriptCommand {
 // an error: what was expected.
 std::optional<ScriptCommand> parse_script_line(const std::string& line, std::string& error);
 
-// A line as an error message shows it: at most 200 characters, control bytes escaped.
+// A script line or command-line value as an error message shows it: on one line, at most 200
+// characters, and bytes that could act on a terminal escaped.
 std::string shown_line(std::string_view line);
 
 // frame, screen, global state, instances, sounds, device, ads.

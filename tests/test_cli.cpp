@@ -57,6 +57,11 @@ TEST(CommandLine, EveryBadFlagOrValueIsOneLineOnStderrAndExitTwo) {
         {"--frames", "5"},  // frames and scripts are for headless runs
         {"--headless", "--script", "/tmp"},  // a folder is no script
         {"--headless", "--script", "/nonexistent/script.txt"},
+        // Quoted values stay on one line and cannot act on the terminal.
+        {"--os", "win\ndows"},
+        {"--bogus\x1b]0;title\x07\n"},
+        {"--data-dir", "/etc/hostname/x\n"},
+        {"--headless", "--script", "/nonexistent/\x1b[2J\n"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -72,6 +77,7 @@ TEST(CommandLine, EveryBadFlagOrValueIsOneLineOnStderrAndExitTwo) {
 TEST(CommandLine, ErrorNamesTheFlagAndTheValue) {
     EXPECT_EQ(run_bin({"--display", "12"}).err, "stillpoint: --display: expected WxH, got '12'\n");
     EXPECT_EQ(run_bin({"--os", "windows"}).err, "stillpoint: --os: expected ios or android, got 'windows'\n");
+    EXPECT_EQ(run_bin({"--os", "\x1b[2Jios\n"}).err, "stillpoint: --os: expected ios or android, got '\\x1b[2Jios\\x0a'\n");
 }
 
 TEST(CommandLine, HelpAndVersion) {

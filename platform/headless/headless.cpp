@@ -58,7 +58,7 @@ int run_headless(const Options& opt, const std::string& data_dir, const AppHooks
         // A folder opens as a stream that reads nothing.
         if (!std::filesystem::is_directory(opt.script, ec)) file.open(opt.script);
         if (!file.is_open()) {
-            std::fprintf(stderr, "stillpoint: --script: cannot read '%s'\n", opt.script.c_str());
+            std::fprintf(stderr, "stillpoint: --script: cannot read '%s'\n", shown_line(opt.script).c_str());
             return 2;
         }
         in = &file;

@@ -3,6 +3,7 @@
 // failed and aborts, which libFuzzer reports with the input that did it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -104,7 +105,8 @@ inline int script(const std::uint8_t* data, std::size_t size) {
 }
 
 // The command line: the input's NUL- or newline-separated words are the arguments.
-// Property: either the options are within their ranges, or the error is one line.
+// Property: either the options are within their ranges, or the error is one line of plain text
+// (a value quoted in it cannot act on the terminal).
 inline int options(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words{"stillpoint"};
     std::string cur;
@@ -123,8 +125,11 @@ inline int options(const std::uint8_t* data, std::size_t size) {
     auto o = platform::parse_options(static_cast<int>(argv.size()), argv.data(), error);
     bool ok = o ? o->display_w >= 1 && o->display_w <= 16384 && o->display_h >= 1 && o->display_h <= 16384 &&
                       (!o->frames || *o->frames >= 0)
-                : !error.empty() && error.find('\n') == std::string::npos;
-    require(ok, o ? "an option out of range" : "an error that is not one line");
+                : !error.empty() && std::none_of(error.begin(), error.end(), [](char c) {
+                      const auto b = static_cast<unsigned char>(c);
+                      return b < 0x20 || b >= 0x7f;
+                  });
+    require(ok, o ? "an option out of range" : "an error that is not one line of plain text");
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/sdl/fonts.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "support/app_world.hpp"
 
@@ -92,6 +93,27 @@ TEST(RenderFrames, AScreensArtIsReleasedSomeSecondsAfterLeavingIt) {
     presented(s, out, 600);
     EXPECT_EQ(out.r->sheet_bytes(), fresh.r->sheet_bytes());
     EXPECT_EQ(out.r->sheet_count(), fresh.r->sheet_count());
+}
+
+TEST(RenderFrames, TextSizesNotDrawnForSomeSecondsAreClosedAndThoseInUseStay) {
+    platform::Fonts* fonts = platform::Fonts::get();
+    ASSERT_NE(fonts, nullptr);
+    support::AppWorld s;
+    s.g().med_time = 1e6;
+    s.start(app::rm_intuition);
+    Output out(s.world->assets());
+    presented(s, out, 600);
+
+    s.start(app::rm_main_menu);
+    presented(s, out, 60);
+    const std::size_t both = fonts->open_sizes();  // the quiz's sizes are not closed at once
+    presented(s, out, 600);  // the menu stands still
+    const std::size_t on_menu = fonts->open_sizes();
+    EXPECT_LT(on_menu, both);
+    // Drawing the still menu again needs no size it closed.
+    out.r->invalidate();
+    EXPECT_EQ(presented(s, out, 1), 1);
+    EXPECT_EQ(fonts->open_sizes(), on_menu);
 }
 
 }  // namespace

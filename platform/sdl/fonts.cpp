@@ -45,16 +45,27 @@ bool Fonts::open_files() {
 }
 
 Fonts::~Fonts() {
-    for (auto& [k, f] : open_) TTF_CloseFont(f);
+    for (auto& [k, o] : open_) TTF_CloseFont(o.font);
     open_.clear();
+}
+
+void Fonts::release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep) {
+    std::erase_if(open_, [&](const auto& kv) {
+        const bool idle_long = kv.second.used != keep && kv.second.used + idle < now;
+        if (idle_long) TTF_CloseFont(kv.second.font);
+        return idle_long;
+    });
 }
 
 TTF_Font* Fonts::font(bool bold, int px) {
     if (px < 1) px = 1;
     auto key = std::make_pair(bold, px);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) {
+        it->second.used = now_;
+        return it->second.font;
+    }
     if (open_.size() >= kMaxOpenFonts) {
-        for (auto& [k, f] : open_) TTF_CloseFont(f);
+        for (auto& [k, o] : open_) TTF_CloseFont(o.font);
         open_.clear();
     }
     TTF_Font* f = TTF_OpenFont(path_[bold ? 1 : 0].c_str(), px);
@@ -62,7 +73,7 @@ TTF_Font* Fonts::font(bool bold, int px) {
         std::fprintf(stderr, "stillpoint: SDL_ttf: %s\n", TTF_GetError());
         return nullptr;
     }
-    open_[key] = f;
+    open_[key] = {f, now_};
     return f;
 }
 

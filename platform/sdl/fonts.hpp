@@ -4,6 +4,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,18 +19,31 @@ public:
     // The process-wide instance; nullptr when SDL_ttf or the font files are missing.
     static Fonts* get();
 
-    // bold or regular at `px` pixels; nullptr on failure.
+    // bold or regular at `px` pixels; nullptr on failure. Valid until the next call of font()
+    // or release_unused().
     TTF_Font* font(bool bold, int px);
     int line_height(TTF_Font* f) const { return TTF_FontLineSkip(f); }
     int width(TTF_Font* f, std::string_view line) const;
+
+    // Each size open holds a face of its own and its shaping plans (about 200 KB), and the sizes
+    // in use change with the screen. A size counts as used at the time last given to
+    // set_clock; release_unused closes those not used since `now - idle`, except at `keep`.
+    void set_clock(std::uint64_t now) { now_ = now; }
+    void release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep);
+    std::size_t open_sizes() const { return open_.size(); }
 
     ~Fonts();
 
 private:
     Fonts() = default;
     bool open_files();
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t used;
+    };
     std::string path_[2];
-    std::map<std::pair<bool, int>, TTF_Font*> open_;
+    std::map<std::pair<bool, int>, Open> open_;
+    std::uint64_t now_ = 0;
 };
 
 // Splits a text into the lines it is drawn as: '#' breaks a line, and with wrap_px > 0 a line

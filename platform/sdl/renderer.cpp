@@ -107,6 +107,8 @@ void Renderer::frame(const rt::DrawList& list, const FrameView& fv, int out_w, i
     ++frame_no_;
     release_unused();  // before this frame counts as drawn: what the last one showed stays
     drawn_no_ = frame_no_;
+    // Between drawn frames the app measures text with the fonts of the last one.
+    if (fonts_) fonts_->set_clock(drawn_no_);
     m_ = Mapping::make(fv, out_w, out_h);
     ppu_ = app_ppu_ = m_.sx();
     atlases_.begin_frame(app_ppu_, out_w, out_h, frame_no_);
@@ -199,6 +201,7 @@ void Renderer::release_unused() {
     std::erase_if(texts_, [this](const auto& kv) {
         return kv.second.used != drawn_no_ && kv.second.used + kIdleFrames < frame_no_;
     });
+    if (fonts_) fonts_->release_unused(frame_no_, kIdleFrames, drawn_no_);
 }
 
 // --- one function per command kind

@@ -294,6 +294,41 @@ TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
     SDL_DestroyRenderer(sdl);
 }
 
+// On a screen change the art the last screen drew, beyond what is kept for going back, goes before
+// the new screen's is made: the two are not held at once.
+TEST_F(RenderTest, AScreensLargeArtGoesBeforeTheNextScreensIsMade) {
+    for (const char* name : {"spr_rt_old", "spr_rt_new"})
+        write(std::string(name) + ".svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="900" height="600"><rect width="900" height="600" fill="#ff0000"/></svg>)");
+    write("spr_rt_small.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#00ff00"/></svg>)");
+    write("spr_rt_dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#ffffff"/></svg>)");
+    assets.load_sprites(dir);
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    ASSERT_NE(sdl, nullptr);
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    {
+        platform::Renderer r(sdl, assets);
+        auto frames = [&](std::initializer_list<const char*> sprites, int n) {
+            rt::Draw d;
+            d.set_assets(&assets);
+            for (const char* name : sprites) d.sprite(assets.sprite(name), 0, 0, 0);
+            for (int i = 0; i < n; ++i) r.frame(d.list(), fv, 1080, 1920);
+        };
+        frames({"spr_rt_old", "spr_rt_small", "spr_rt_dot"}, 3);
+        const std::size_t before = r.sheet_bytes();
+        ASSERT_EQ(r.sheet_count(), 3u);
+        // A frame with nothing to make keeps what it does not draw.
+        frames({"spr_rt_small", "spr_rt_dot"}, 1);
+        EXPECT_EQ(r.sheet_bytes(), before);
+        frames({"spr_rt_new", "spr_rt_dot"}, 1);
+        // The old large art is gone, the small art drawn since stays for going back, and the
+        // new is made.
+        EXPECT_EQ(r.sheet_count(), 3u);
+        EXPECT_EQ(r.sheet_bytes(), before);
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
 // A window's renderer holds a background split, whether from the sprite's sheet or as a piece of
 // it; drawn half see-through, it gives the picture the whole raster gives, each pixel once, for a
 // fraction of the memory.

@@ -173,61 +173,29 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
 
 void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes) {
     const std::size_t held = sheets();
-    release_idle(idle_bytes, [&](std::size_t, std::uint64_t used) { return used == keep; });
-    for (Sheet& s : sheets_)
-        if (s.made() && s.used != keep && s.used + frames < now) s = Sheet{};
-    for (Pieces& p : pieces_)
-        std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
-    if (sheets() < held) return_freed_memory();
-}
-
-void SpriteAtlases::make_room(const std::vector<rt::SpriteId>& drawn, std::size_t idle_bytes) {
-    std::vector<bool> in(std::max(sheets_.size(), pieces_.size()), false);
-    bool makes = false;
-    for (const rt::SpriteId id : drawn) {
-        const auto i = static_cast<std::size_t>(id);
-        if (id < 0 || i >= assets_.sprite_count()) continue;
-        if (i >= in.size()) {
-            makes = true;  // never drawn before
-            continue;
-        }
-        in[i] = true;
-        makes = makes || !((i < sheets_.size() && sheets_[i].made()) || (i < pieces_.size() && !pieces_[i].list.empty()));
-    }
-    if (!makes) return;
-    const std::size_t held = sheets();
-    release_idle(idle_bytes, [&](std::size_t i, std::uint64_t) { return in[i]; });
-    if (sheets() < held) return_freed_memory();
-}
-
-template <typename InUse>
-void SpriteAtlases::release_idle(std::size_t idle_bytes, const InUse& in_use) {
-    // Art about the size of the output (a background) is not among what goes early, as making
-    // it again holds more at once than keeping it.
+    // Beyond idle_bytes of sheets not in the last drawn frame, the least recently drawn go
+    // early; art about the size of the output (a background) is not among them, as making it
+    // again holds more at once than keeping it.
     const double background = static_cast<double>(out_w_) * out_h_ * 4;
-    auto idle_sheet = [&](std::size_t i) {
-        const Sheet& s = sheets_[i];
-        return s.made() && !in_use(i, s.used) && static_cast<double>(s.w) * s.h * 4 < background;
+    auto early = [&](const Sheet& s) {
+        return s.made() && s.used != keep && static_cast<double>(s.w) * s.h * 4 < background;
     };
     std::vector<std::pair<std::uint64_t, std::size_t>> idle;  // (last drawn, bytes)
-    for (std::size_t i = 0; i < sheets_.size(); ++i)
-        if (idle_sheet(i)) idle.emplace_back(sheets_[i].used, sheets_[i].bytes());
-    for (std::size_t i = 0; i < pieces_.size(); ++i)
-        for (const Piece& k : pieces_[i].list)
-            if (!in_use(i, k.used)) idle.emplace_back(k.used, k.bytes());
+    for (const Sheet& s : sheets_)
+        if (early(s)) idle.emplace_back(s.used, static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
     std::sort(idle.begin(), idle.end(), std::greater<>());
-    std::uint64_t before = 0;  // what was last drawn before this goes
+    std::uint64_t before = 0;  // sheets last drawn before this frame go
     std::size_t total = 0;
     for (const auto& [used, bytes] : idle)
         if ((total += bytes) > idle_bytes) {
             before = used + 1;
             break;
         }
-    if (before == 0) return;
-    for (std::size_t i = 0; i < sheets_.size(); ++i)
-        if (idle_sheet(i) && sheets_[i].used < before) sheets_[i] = Sheet{};
-    for (std::size_t i = 0; i < pieces_.size(); ++i)
-        std::erase_if(pieces_[i].list, [&](const Piece& k) { return !in_use(i, k.used) && k.used < before; });
+    for (Sheet& s : sheets_)
+        if (s.made() && s.used != keep && (s.used + frames < now || (early(s) && s.used < before))) s = Sheet{};
+    for (Pieces& p : pieces_)
+        std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
+    if (sheets() < held) return_freed_memory();
 }
 
 void SpriteAtlases::adopt(SpriteAtlases& from) {

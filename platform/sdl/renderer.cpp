@@ -112,12 +112,6 @@ void Renderer::frame(const rt::DrawList& list, const FrameView& fv, int out_w, i
     m_ = Mapping::make(fv, out_w, out_h);
     ppu_ = app_ppu_ = m_.sx();
     atlases_.begin_frame(app_ppu_, out_w, out_h, frame_no_);
-    drawn_.clear();
-    for (const rt::DrawList* l : {&list, fv.overlay})
-        if (l)
-            for (const rt::DrawCmd& c : l->cmds)
-                if (c.sprite != rt::kNoSprite) drawn_.push_back(c.sprite);
-    atlases_.make_room(drawn_, kIdleSheetBytes);
     clip_ = {0, 0, out_w, out_h};
     set_clip(nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);

@@ -130,7 +130,6 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<SoftQuad> soft_;
-    std::vector<rt::SpriteId> drawn_;  // the sprites this frame draws
     LastFrame last_;
 };
 

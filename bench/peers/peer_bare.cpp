@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         text = text_texture(r, PEER_FONT);
         art = svg_texture(r, PEER_SVG);
         if (!text || !art) {
-            std::fprintf(stderr, "peer_bare: %s\n", SDL_GetError());
+            std::fprintf(stderr, "peer_libraries: %s\n", SDL_GetError());
             return 1;
         }
     }

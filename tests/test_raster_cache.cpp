@@ -118,6 +118,71 @@ TEST_F(RasterCacheTest, ADamagedEntryIsIgnoredAndReplaced) {
     }
 }
 
+// Rows of a raster streamed from the cache into one surface; ok is what load_bands answered.
+struct Streamed {
+    Surface px;
+    int next_row = 0, bands = 0;
+    bool in_order = true, ok = false;
+};
+Streamed stream(RasterCache& c, const std::string& art, int w, int h, int stop_after = -1) {
+    Streamed s;
+    s.px.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    s.ok = c.load_bands("bg", art, w, h, [&](const Uint32* rows, int y, int n) {
+        s.in_order = s.in_order && y == s.next_row && n > 0 && y + n <= h;
+        if (!s.in_order) return false;
+        for (int k = 0; k < n; ++k)
+            std::memcpy(static_cast<Uint8*>(s.px->pixels) + (y + k) * s.px->pitch, rows + k * w, static_cast<std::size_t>(w) * 4);
+        s.next_row = y + n;
+        return ++s.bands != stop_after;
+    });
+    return s;
+}
+
+// A large entry streams a few rows at a time, with the pixels a whole load gives; a damaged one,
+// another size or a stop answers false.
+TEST_F(RasterCacheTest, AnEntryStreamsInBandsWithThePixelsOfAWholeLoad) {
+    Surface s = make_surface(301, 700, 6);  // 217 rows a band: the last one short
+    {
+        RasterCache c(dir);
+        c.store("bg", art, 301, 700, *s);
+    }
+    {
+        RasterCache c(dir);
+        const Streamed got = stream(c, art, 301, 700);
+        EXPECT_TRUE(got.ok);
+        EXPECT_TRUE(got.in_order);
+        EXPECT_EQ(got.next_row, 700);
+        EXPECT_GT(got.bands, 2);
+        EXPECT_TRUE(same_pixels(*s, *got.px));
+        EXPECT_FALSE(stream(c, art, 301, 701).ok);
+        EXPECT_EQ(stream(c, art, 301, 701).bands, 0);
+        EXPECT_FALSE(stream(c, art + " ", 301, 700).ok);
+        EXPECT_FALSE(stream(c, art, 301, 700, 2).ok) << "a band that says stop";
+    }
+    const fs::path file = entries(dir).front();
+    for (const auto& [what, at] : {std::pair{"the last pixel changed", -1}, std::pair{"the first pixel changed", 40}}) {
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::string damaged = bytes;
+        damaged[at < 0 ? damaged.size() - 1 : static_cast<std::size_t>(at)] ^= 0x20;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        RasterCache c(dir);
+        EXPECT_FALSE(stream(c, art, 301, 700).ok) << what;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // While holding, a load is kept for the next one: it is not streamed.
+    RasterCache c(dir);
+    c.hold(true);
+    EXPECT_FALSE(stream(c, art, 301, 700).ok);
+    EXPECT_TRUE(c.load("bg", art, 301, 700));
+    const Streamed held = stream(c, art, 301, 700);
+    EXPECT_TRUE(held.ok) << "answered from memory";
+    EXPECT_TRUE(same_pixels(*s, *held.px));
+}
+
 TEST_F(RasterCacheTest, TheLeastRecentlyUsedEntriesGoWhenItOutgrowsItsLimit) {
     Surface s = make_surface(100, 100, 3);  // 40 kB an entry
     RasterCache c(dir, 100'000);
@@ -251,6 +316,75 @@ TEST_F(RasterCacheTest, ABackgroundHeldSplitIsKeptSplitAndReadBackAsMade) {
     EXPECT_EQ(fs::file_size(tiles), full_size);
 }
 
+// Large art that does not split is kept whole, and read back a few rows at a time where the
+// caller takes them so; a window draws it the same from either.
+TEST_F(RasterCacheTest, LargeArtThatDoesNotSplitIsKeptWholeAndStreamedBack) {
+    const fs::path road = tmp.path() / "spr_road.svg";
+    fs::copy_file(fs::path(STILLPOINT_SOURCE_DIR) / "assets" / "sprites" / "spr_road.svg", road);
+    const Surface raster = platform::rasterise_svg(road, 495, 326, true);
+    ASSERT_TRUE(raster);
+    ASSERT_FALSE(platform::split_raster(*raster)) << "the fixture must be art that does not split";
+    RasterCache c(dir);
+    platform::set_raster_cache(&c);
+    struct Unset {
+        ~Unset() { platform::set_raster_cache(nullptr); }
+    } unset;
+    Surface px(SDL_CreateRGBSurfaceWithFormat(0, 495, 326, 32, SDL_PIXELFORMAT_ARGB8888));
+    int rows = 0;
+    const platform::RowBand band = [&](const Uint32* from, int y, int n) {
+        for (int k = 0; k < n; ++k) std::memcpy(static_cast<Uint8*>(px->pixels) + (y + k) * px->pitch, from + k * 495, 495 * 4);
+        rows += n;
+        return true;
+    };
+    Surface whole;
+    bool streamed = true;
+    EXPECT_FALSE(platform::split_svg_cached(road, 495, 326, whole, band, &streamed));
+    EXPECT_FALSE(streamed) << "nothing was kept yet";
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(same_pixels(*whole, *raster));
+    c.flush();
+    ASSERT_EQ(entries(dir).size(), 1u);
+    const std::string form = "spr_road-split" + std::to_string(platform::SplitRaster::kForm);
+    EXPECT_EQ(entries(dir).front().filename().string().rfind(form + "-whole-495x326-", 0), 0u);
+
+    whole.reset();
+    EXPECT_FALSE(platform::split_svg_cached(road, 495, 326, whole, band, &streamed));
+    EXPECT_TRUE(streamed);
+    EXPECT_FALSE(whole) << "held whole beside what it went to";
+    EXPECT_EQ(rows, 326);
+    EXPECT_TRUE(same_pixels(*px, *raster));
+    EXPECT_FALSE(platform::split_svg_cached(road, 495, 326, whole));
+    ASSERT_TRUE(whole) << "without a band it comes whole";
+    EXPECT_TRUE(same_pixels(*whole, *raster));
+
+    // A window's renderer draws the same picture from the raster made, streamed from the cache,
+    // and streamed from an entry cut short (so that it is made again after some rows arrived).
+    rt::Assets assets;
+    assets.load_sprites(tmp.path());
+    rt::Draw draw;
+    draw.set_assets(&assets);
+    draw.sprite_ext(assets.sprite("spr_road"), 0, 480, 720, 1, 1, 0, rt::c_white, 1);
+    const platform::FrameView fv{{0, 0, 960, 1440}, 540, 810, 540, 810};
+    auto picture = [&] {
+        Surface target(SDL_CreateRGBSurfaceWithFormat(0, 540, 810, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+        {
+            platform::Renderer window(r, assets, nullptr, true);
+            window.frame(draw.list(), fv, 540, 810);
+        }
+        SDL_DestroyRenderer(r);
+        return target;
+    };
+    fs::remove_all(dir);
+    const Surface made = picture();
+    c.flush();
+    ASSERT_EQ(entries(dir).size(), 1u);
+    EXPECT_TRUE(same_pixels(*picture(), *made));
+    const fs::path entry = entries(dir).front();
+    fs::resize_file(entry, fs::file_size(entry) * 3 / 4);
+    EXPECT_TRUE(same_pixels(*picture(), *made));
+}
+
 // A piece is kept under its region: each region is made once, read back as made, and a
 // damaged entry is made again.
 TEST_F(RasterCacheTest, APieceIsKeptUnderItsRegionAndReadBackAsMade) {
@@ -353,6 +487,23 @@ TEST(AdoptedArt, DrawsThePictureOfArtRasterisedInPlace) {
     const std::size_t own = coarse.sheet_count();
     coarse.adopt_art(finer);
     EXPECT_EQ(coarse.sheet_count(), own);
+}
+
+// Sub-images and the gaps a sheet clears between them cover every pixel of it.
+TEST(SheetGrid, CellsAndGapsCoverTheWholeSheet) {
+    const platform::SheetGrid grids[] = {{1, 1, 5, 3}, {3, 3, 4, 4}, {7, 3, 6, 2}, {8, 4, 1, 1}, {5, 2, 9, 7}};
+    for (const platform::SheetGrid& g : grids) {
+        std::vector<int> hits(static_cast<std::size_t>(g.w() * g.h()), 0);
+        auto cover = [&](const SDL_Rect& r) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= g.w() && r.y + r.h <= g.h());
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++hits[static_cast<std::size_t>(y * g.w() + x)];
+        };
+        for (int i = 0; i < g.n; ++i) cover(g.cell(i));
+        for (const SDL_Rect& r : g.gaps()) cover(r);
+        const long missed = std::count(hits.begin(), hits.end(), 0);
+        EXPECT_EQ(missed, 0) << g.n << " cells, " << g.cols << " across";
+    }
 }
 
 // The boxes against every pixel looked at one by one.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int kMaxCell = 2048;      // largest sub-image raster, per side
 constexpr int kMaxSheetRow = 4096;  // sheet row width before wrapping to a new row
-constexpr int kCellPad = 2;         // transparent gap so filtering never picks up a neighbour
 // Sprites drawn enlarged are rasterised in half-octave steps, up to 8x.
 constexpr int kMaxLevel = 6;
 const double kLevelScale = std::sqrt(2.0);
@@ -75,32 +76,45 @@ Surface load_frame(const std::filesystem::path& svg, const std::string& override
 
 }  // namespace
 
-AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell) {
-    constexpr int kLevels = AlphaBoxes::kLevels;
-    AlphaBoxes b;
-    std::fill(b.x0, b.x0 + kLevels, cell.w), std::fill(b.y0, b.y0 + kLevels, cell.h);
-    std::fill(b.x1, b.x1 + kLevels, -1), std::fill(b.y1, b.y1 + kLevels, -1);
+AlphaBoxes::AlphaBoxes(int w, int h) {
+    std::fill(x0, x0 + kLevels, w), std::fill(y0, y0 + kLevels, h);
+    std::fill(x1, x1 + kLevels, -1), std::fill(y1, y1 + kLevels, -1);
+}
+
+void AlphaBoxes::add_row(const Uint32* row, int w, int y) {
     // How many of the thresholds 1, 2, 4 ... 128 an opacity reaches.
     auto reached = [](Uint32 px) { return static_cast<int>(std::bit_width(px >> 24)); };
-    for (int y = 0; y < cell.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + (cell.y + y) * s.pitch) + cell.x;
-        if (b.opaque) {
-            Uint32 all = 0xFF000000u;
-            for (int x = 0; x < cell.w; ++x) all &= row[x];
-            b.opaque = all == 0xFF000000u;
-        }
-        // Each threshold's first pixel from the left, then from the right; a scan stops once
-        // every threshold the row reaches is found, which for opaque art is at its first pixel.
-        int found = 0;
-        for (int x = 0; x < cell.w && found < kLevels; ++x)
-            for (const int n = reached(row[x]); found < n; ++found) b.x0[found] = std::min(b.x0[found], x);
-        const int in_row = found;
-        for (int k = 0; k < in_row; ++k) b.y0[k] = std::min(b.y0[k], y), b.y1[k] = y;
-        found = 0;
-        for (int x = cell.w - 1; x >= 0 && found < in_row; --x)
-            for (const int n = std::min(reached(row[x]), in_row); found < n; ++found) b.x1[found] = std::max(b.x1[found], x);
+    if (opaque) {
+        Uint32 all = 0xFF000000u;
+        for (int x = 0; x < w; ++x) all &= row[x];
+        opaque = all == 0xFF000000u;
     }
+    // Each threshold's first pixel from the left, then from the right; a scan stops once
+    // every threshold the row reaches is found, which for opaque art is at its first pixel.
+    int found = 0;
+    for (int x = 0; x < w && found < kLevels; ++x)
+        for (const int n = reached(row[x]); found < n; ++found) x0[found] = std::min(x0[found], x);
+    const int in_row = found;
+    // Rows come in order: the last one reaching a threshold is its bottom.
+    for (int k = 0; k < in_row; ++k) y0[k] = std::min(y0[k], y), y1[k] = y;
+    found = 0;
+    for (int x = w - 1; x >= 0 && found < in_row; --x)
+        for (const int n = std::min(reached(row[x]), in_row); found < n; ++found) x1[found] = std::max(x1[found], x);
+}
+
+AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell) {
+    AlphaBoxes b(cell.w, cell.h);
+    for (int y = 0; y < cell.h; ++y)
+        b.add_row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + (cell.y + y) * s.pitch) + cell.x, cell.w, y);
     return b;
+}
+
+std::vector<SDL_Rect> SheetGrid::gaps() const {
+    std::vector<SDL_Rect> g;
+    for (int c = 0; c < cols; ++c) g.push_back({c * (cell_w + kPad) + cell_w, 0, kPad, h()});
+    for (int r = 0; r < rows(); ++r) g.push_back({0, r * (cell_h + kPad) + cell_h, w(), kPad});
+    for (int i = n; i < rows() * cols; ++i) g.push_back(cell(i));
+    return g;
 }
 
 namespace {
@@ -116,9 +130,8 @@ std::size_t held_bytes(const Art& a) {
 std::size_t SpriteAtlases::Sheet::bytes() const { return held_bytes(*this); }
 std::size_t SpriteAtlases::Piece::bytes() const { return held_bytes(*this); }
 
-SDL_Rect SpriteAtlases::Sheet::cell(int frame) const {
-    return {(frame % cols) * (cell_w + kCellPad), (frame / cols) * (cell_h + kCellPad), cell_w, cell_h};
-}
+SheetGrid SpriteAtlases::Sheet::grid() const { return {static_cast<int>(cells.size()), cols, cell_w, cell_h}; }
+SDL_Rect SpriteAtlases::Sheet::cell(int frame) const { return grid().cell(frame); }
 
 namespace {
 
@@ -263,21 +276,22 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
     for (;;) {
         a.cell_w = std::max(1, static_cast<int>(std::lround(w * fit)));
         a.cell_h = std::max(1, static_cast<int>(std::lround(h * fit)));
-        a.cols = std::clamp(kMaxSheetRow / (a.cell_w + kCellPad), 1, n);
+        a.cols = std::clamp(kMaxSheetRow / (a.cell_w + SheetGrid::kPad), 1, n);
         rows = (n + a.cols - 1) / a.cols;
         // As few columns as fill those rows: a last row left mostly empty is texture for nothing.
         a.cols = (n + rows - 1) / rows;
         // Many large frames can outgrow what the GPU takes in one texture.
-        bool fits = (!max_tex_w_ || a.cols * (a.cell_w + kCellPad) <= max_tex_w_) &&
-                    (!max_tex_h_ || rows * (a.cell_h + kCellPad) <= max_tex_h_);
+        bool fits = (!max_tex_w_ || a.cols * (a.cell_w + SheetGrid::kPad) <= max_tex_w_) &&
+                    (!max_tex_h_ || rows * (a.cell_h + SheetGrid::kPad) <= max_tex_h_);
         if (fits || (a.cell_w == 1 && a.cell_h == 1)) break;
         fit *= 0.75;
     }
     if (fit < 1) a.level = kMaxLevel;  // larger will not be sharper
-    a.w = a.cols * (a.cell_w + kCellPad);
-    a.h = rows * (a.cell_h + kCellPad);
+    const SheetGrid grid{n, a.cols, a.cell_w, a.cell_h};
+    a.w = grid.w();
+    a.h = grid.h();
     // The sheet's pixels are held only when kept for drawing in software; otherwise each
-    // sub-image goes straight into the texture.
+    // sub-image goes straight into the texture, and only what none covers is cleared.
     Surface sheet;
     Texture tex;
     // Made when the first sub-image arrives, unless that is held split and not kept whole.
@@ -288,41 +302,63 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
             if (sheet) SDL_FillRect(sheet.get(), nullptr, 0);
             return sheet != nullptr;
         }
-        tex = make_clear_texture(r_, a.w, a.h);
+        tex = make_blank_texture(r_, a.w, a.h);
+        for (const SDL_Rect& g : grid.gaps())
+            if (tex && !clear_rect(tex.get(), g)) tex.reset();
         return tex != nullptr;
     };
+    // Rows [y, y + rows) of sub-image i into the sheet.
+    auto put = [&](int i, const Uint32* px, int pitch, int y, int rows) {
+        if (!make_sheet()) return false;
+        const SDL_Rect c = grid.cell(i), dst{c.x, c.y + y, c.w, rows};
+        if (tex) return SDL_UpdateTexture(tex.get(), &dst, px, pitch) == 0;
+        for (int k = 0; k < rows; ++k)
+            std::memcpy(static_cast<Uint8*>(sheet->pixels) + (dst.y + k) * sheet->pitch + dst.x * 4,
+                        reinterpret_cast<const Uint8*>(px) + k * pitch, static_cast<std::size_t>(c.w) * 4);
+        return true;
+    };
+    std::vector<bool> written(static_cast<std::size_t>(n), false);
     a.cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        SDL_Rect dst = a.cell(i);
         // Art about the size of the output (a background) is rasterised on several cores.
         const bool large = 2.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_;
         Sheet::Cell& c = a.cells[static_cast<std::size_t>(i)];
+        // Boxes of the pixels at least 1, 2, 4 ... 128 opaque.
+        AlphaBoxes found(a.cell_w, a.cell_h);
         Surface f;
+        bool streamed = false;
         if (split_large_ && n == 1 && 8.0 * a.cell_w * a.cell_h >= static_cast<double>(out_w_) * out_h_) {
-            // A window holds large art split, read back in that form when it was kept.
+            // A window holds large art split, read back in that form when it was kept. Art
+            // kept whole comes a few rows at a time, never held whole beside its texture.
             const std::filesystem::path& art = si.frames.front();
-            if (override_of(art, assets_.override_dir()).empty()) a.split = split_svg_cached(art, a.cell_w, a.cell_h, f);
+            auto band = [&](const Uint32* px, int y, int rows) {
+                for (int k = 0; k < rows; ++k) found.add_row(px + static_cast<std::ptrdiff_t>(k) * a.cell_w, a.cell_w, y + k);
+                return put(i, px, a.cell_w * 4, y, rows);
+            };
+            if (override_of(art, assets_.override_dir()).empty())
+                a.split = split_svg_cached(art, a.cell_w, a.cell_h, f, band, &streamed);
             if (a.split && !keep_pixels_ && !upload_split(r_, *a.split, false)) a.split.reset();
             if (a.split) {
                 // Its pixels are not scanned again: all of it counts as seen.
                 c.opaque = a.split->opaque;
+                tex.reset(), sheet.reset();  // anything a damaged entry put there
                 continue;
             }
+            if (!streamed) found = AlphaBoxes(a.cell_w, a.cell_h);
         }
-        if (!f) f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
-        if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
-        if (f && (f->w != a.cell_w || f->h != a.cell_h)) {
-            Surface fit(SDL_CreateRGBSurfaceWithFormat(0, a.cell_w, a.cell_h, 32, SDL_PIXELFORMAT_ARGB8888));
-            if (fit) SDL_SoftStretchLinear(f.get(), nullptr, fit.get(), nullptr);
-            f = std::move(fit);
+        if (!streamed) {
+            if (!f) f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);
+            if (!f) f = Shapes::placeholder_surface(a.cell_w, a.cell_h);
+            if (f && (f->w != a.cell_w || f->h != a.cell_h)) {
+                Surface fit(SDL_CreateRGBSurfaceWithFormat(0, a.cell_w, a.cell_h, 32, SDL_PIXELFORMAT_ARGB8888));
+                if (fit) SDL_SoftStretchLinear(f.get(), nullptr, fit.get(), nullptr);
+                f = std::move(fit);
+            }
+            if (!f || !put(i, static_cast<const Uint32*>(f->pixels), f->pitch, 0, a.cell_h)) continue;
+            found = alpha_boxes(*f, SDL_Rect{0, 0, a.cell_w, a.cell_h});
         }
-        if (!f || !make_sheet()) continue;
-        SDL_SetSurfaceBlendMode(f.get(), SDL_BLENDMODE_NONE);
-        if (sheet) SDL_BlitSurface(f.get(), nullptr, sheet.get(), &dst);
-        else if (tex) SDL_UpdateTexture(tex.get(), &dst, f->pixels, f->pitch);
-        // Boxes of the pixels at least 1, 2, 4 ... 128 opaque, one pixel wider all round so that
-        // filtering at their edges reads what it always did.
-        const AlphaBoxes found = alpha_boxes(*f, SDL_Rect{0, 0, a.cell_w, a.cell_h});
+        written[static_cast<std::size_t>(i)] = true;
+        // One pixel wider all round, so that filtering at their edges reads what it always did.
         c.opaque = found.opaque;
         static_assert(Sheet::Cell::kLevels == AlphaBoxes::kLevels);
         for (int k = 0; k < Sheet::Cell::kLevels; ++k) {
@@ -337,6 +373,9 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
             b.b = static_cast<float>(std::min(a.cell_h, found.y1[k] + 2)) / static_cast<float>(a.cell_h);
         }
     }
+    // A sub-image that could not be had leaves its cell clear, not whatever the texture held.
+    for (int i = 0; i < n; ++i)
+        if (tex && !written[static_cast<std::size_t>(i)] && !clear_rect(tex.get(), grid.cell(i))) tex.reset();
     a.tex = sheet ? make_texture(r_, sheet) : std::move(tex);
     a.art = si.frames.front();
     if (keep_pixels_) a.pixels = std::move(sheet);

@@ -39,8 +39,25 @@ struct AlphaBoxes {
     static constexpr int kLevels = 8;
     int x0[kLevels], y0[kLevels], x1[kLevels], y1[kLevels];
     bool opaque = true;
+
+    AlphaBoxes() = default;
+    AlphaBoxes(int w, int h);  // of a w x h cell, before any of its rows
+    void add_row(const Uint32* row, int w, int y);  // takes in row y, its w pixels
 };
 AlphaBoxes alpha_boxes(const SDL_Surface& s, const SDL_Rect& cell);
+
+// Where a sheet's n sub-images of cell_w x cell_h lie, in rows of `cols`; each is followed across
+// and down by a transparent gap, so that filtering never reads a neighbour.
+struct SheetGrid {
+    static constexpr int kPad = 2;
+    int n = 1, cols = 1, cell_w = 1, cell_h = 1;
+    int rows() const { return (n + cols - 1) / cols; }
+    int w() const { return cols * (cell_w + kPad); }
+    int h() const { return rows() * (cell_h + kPad); }
+    SDL_Rect cell(int i) const { return {(i % cols) * (cell_w + kPad), (i / cols) * (cell_h + kPad), cell_w, cell_h}; }
+    // What no sub-image covers: the gaps, and the cells of a last row left short.
+    std::vector<SDL_Rect> gaps() const;
+};
 
 class SpriteAtlases {
 public:
@@ -93,6 +110,7 @@ private:
         // Held split: tex and pixels are then the whole raster only while kept for drawing in
         // software.
         std::unique_ptr<SplitRaster> split;
+        SheetGrid grid() const;
         SDL_Rect cell(int frame) const;
         bool made() const { return tex || split; }
         std::size_t bytes() const;

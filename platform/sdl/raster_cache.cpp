@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'P', 'R', 'A', 'S', 'T', 'R', '1'};
 constexpr int kMaxSide = 16384;
+constexpr int kBandPixels = 64 * 1024;  // a band streamed from an entry: 256 KB
 
 struct Header {
     char magic[8];
@@ -29,23 +30,52 @@ struct Header {
     std::uint64_t pixels;           // hash of the pixel rows
 };
 
-// Four independent lanes, so that hashing a background's 8 MB costs about a millisecond.
-std::uint64_t hash_bytes(const void* data, std::size_t n) {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32)
+// Four independent lanes, so that hashing a background's 8 MB costs about a millisecond. Bytes
+// may come in pieces of any size: the hash is that of all of them back to back.
+class Hash {
+public:
+    void add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        total_ += n;
+        if (held_ > 0) {
+            const std::size_t take = std::min(n, kBlock - held_);
+            std::memcpy(tail_ + held_, p, take);
+            held_ += take, p += take, n -= take;
+            if (held_ < kBlock) return;
+            block(tail_);
+            held_ = 0;
+        }
+        for (; n >= kBlock; p += kBlock, n -= kBlock) block(p);
+        std::memcpy(tail_, p, n);
+        held_ = n;
+    }
+    std::uint64_t value() const {
+        std::uint64_t h = total_;
+        for (std::uint64_t l : lane_) h = (h ^ l) * kMul;
+        for (std::size_t i = 0; i < held_; ++i) h = (h ^ tail_[i]) * 0x100000001B3ull;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    static constexpr std::size_t kBlock = 32;
+    void block(const unsigned char* p) {
         for (int k = 0; k < 4; ++k) {
             std::uint64_t v;
-            std::memcpy(&v, p + i + 8 * k, 8);
-            lane[k] = (lane[k] ^ v) * kMul;
-            lane[k] ^= lane[k] >> 29;
+            std::memcpy(&v, p + 8 * k, 8);
+            lane_[k] = (lane_[k] ^ v) * kMul;
+            lane_[k] ^= lane_[k] >> 29;
         }
-    std::uint64_t h = n;
-    for (std::uint64_t l : lane) h = (h ^ l) * kMul;
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h ^ (h >> 32);
+    }
+    std::uint64_t lane_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+    unsigned char tail_[kBlock] = {};
+    std::size_t held_ = 0, total_ = 0;
+};
+
+std::uint64_t hash_bytes(const void* data, std::size_t n) {
+    Hash h;
+    h.add(data, n);
+    return h.value();
 }
 
 RasterCache* g_cache = nullptr;
@@ -73,38 +103,86 @@ std::filesystem::path RasterCache::entry(std::string_view name, std::uint64_t ar
     return dir_ / (label + tail);
 }
 
+namespace {
+
+struct FileClose {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+// The entry open after its header, when that answers a w x h request for the art.
+File open_entry(const std::filesystem::path& file, int w, int h, std::uint64_t art_hash, Header& hd) {
+    File in(std::fopen(file.c_str(), "rb"));
+    const bool ok = in && std::fread(&hd, sizeof hd, 1, in.get()) == 1 && std::memcmp(hd.magic, kMagic, sizeof kMagic) == 0 &&
+                    hd.asked_w == w && hd.asked_h == h && hd.art == art_hash && hd.w >= 1 && hd.h >= 1 &&
+                    hd.w <= kMaxSide && hd.h <= kMaxSide;
+    return ok ? std::move(in) : nullptr;
+}
+
+void touch(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+}
+
+}  // namespace
+
 Surface RasterCache::load(std::string_view name, std::string_view art, int w, int h) {
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return nullptr;
     const std::uint64_t art_hash = hash_bytes(art.data(), art.size());
     const std::filesystem::path file = entry(name, art_hash, w, h);
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = held_.find(file); it != held_.end()) {
-            Surface s = std::move(it->second);
-            held_.erase(it);
-            return s;
-        }
-    }
+    bool holding = false;
+    if (Surface s = take_held(file, holding)) return s;
     if (dir_.empty()) return nullptr;
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return nullptr;
     Header hd{};
-    Surface s;
-    const bool head_ok = std::fread(&hd, sizeof hd, 1, in) == 1 && std::memcmp(hd.magic, kMagic, sizeof kMagic) == 0 &&
-                         hd.asked_w == w && hd.asked_h == h && hd.art == art_hash && hd.w >= 1 && hd.h >= 1 &&
-                         hd.w <= kMaxSide && hd.h <= kMaxSide;
-    if (head_ok) s.reset(SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    File in = open_entry(file, w, h, art_hash, hd);
+    if (!in) return nullptr;
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_ARGB8888));
     // The rows of a 32-bit surface lie back to back, as in the file: one read.
     const std::size_t n = static_cast<std::size_t>(hd.w) * 4 * static_cast<std::size_t>(hd.h);
     bool ok = s && static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(hd.h) == n &&
-              std::fread(s->pixels, 1, n, in) == n;
+              std::fread(s->pixels, 1, n, in.get()) == n;
     // Nothing may follow the pixels: a longer file is not what was written.
-    ok = ok && std::fgetc(in) == EOF && hash_bytes(s->pixels, n) == hd.pixels;
-    std::fclose(in);
+    ok = ok && std::fgetc(in.get()) == EOF && hash_bytes(s->pixels, n) == hd.pixels;
     if (!ok) return nullptr;
-    std::error_code ec;
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+    touch(file);
     keep_held(file, *s);
+    return s;
+}
+
+bool RasterCache::load_bands(std::string_view name, std::string_view art, int w, int h, const RowBand& band) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+    const std::uint64_t art_hash = hash_bytes(art.data(), art.size());
+    const std::filesystem::path file = entry(name, art_hash, w, h);
+    bool holding = false;
+    if (Surface s = take_held(file, holding))
+        return s->w == w && s->h == h && s->pitch == w * 4 && band(static_cast<const Uint32*>(s->pixels), 0, h);
+    // What is loaded while holding is kept whole for the next load.
+    if (holding || dir_.empty()) return false;
+    Header hd{};
+    File in = open_entry(file, w, h, art_hash, hd);
+    if (!in || hd.w != w || hd.h != h) return false;
+    const int rows = std::max(1, std::min(h, kBandPixels / w));
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(rows));
+    Hash hash;
+    for (int y = 0; y < h; y += rows) {
+        const int n = std::min(rows, h - y);
+        const std::size_t bytes = static_cast<std::size_t>(w) * 4 * static_cast<std::size_t>(n);
+        if (std::fread(px.data(), 1, bytes, in.get()) != bytes) return false;
+        hash.add(px.data(), bytes);
+        if (!band(px.data(), y, n)) return false;
+    }
+    if (std::fgetc(in.get()) != EOF || hash.value() != hd.pixels) return false;
+    touch(file);
+    return true;
+}
+
+Surface RasterCache::take_held(const std::filesystem::path& file, bool& holding) {
+    std::lock_guard lock(mutex_);
+    holding = holding_;
+    auto it = held_.find(file);
+    if (it == held_.end()) return nullptr;
+    Surface s = std::move(it->second);
+    held_.erase(it);
     return s;
 }
 
@@ -264,7 +342,9 @@ Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bo
     return load_or_make(file, "", w, h, make);
 }
 
-std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole) {
+std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole,
+                                              const RowBand& band, bool* streamed) {
+    if (streamed) *streamed = false;
     auto split = [&](Surface s) {
         auto sp = s ? split_raster(*s) : nullptr;
         if (!sp) whole = std::move(s);
@@ -274,23 +354,29 @@ std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file,
     if (!g_cache || !in) return split(rasterise_svg(file, w, h, true));
     const std::string art((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string name = file.stem().string();
-    // Kept as three entries of their own, which stand for the art only all together.
+    // Kept as three entries of their own, which stand for the art only all together; or, when
+    // it does not split, kept whole.
     const std::string form = name + "-split" + std::to_string(SplitRaster::kForm);
-    const std::string base = form + "-base", tiles = form + "-tiles", cells = form + "-cells";
+    const std::string base = form + "-base", tiles = form + "-tiles", cells = form + "-cells", kept = form + "-whole";
     if (Surface c = g_cache->load(cells, art, w, h))
         if (auto sp = split_from(w, h, g_cache->load(base, art, w, h), g_cache->load(tiles, art, w, h), *c)) return sp;
-    Surface s = g_cache->load(name, art, w, h);
-    const bool kept = s != nullptr;
-    if (!s) s = rasterise_svg(file, w, h, true);
-    auto sp = split(std::move(s));
+    if (band && g_cache->load_bands(kept, art, w, h, band)) {
+        if (streamed) *streamed = true;
+        return nullptr;
+    }
+    if (Surface s = g_cache->load(kept, art, w, h)) {
+        whole = std::move(s);
+        return nullptr;
+    }
+    auto sp = split(rasterise_svg(file, w, h, true));
     if (sp) {
         if (Surface c = split_cells(*sp)) {
             g_cache->store(base, art, w, h, *sp->base_px);
             if (sp->sheet_px) g_cache->store(tiles, art, w, h, *sp->sheet_px);
             g_cache->store(cells, art, w, h, *c);
         }
-    } else if (whole && !kept) {
-        g_cache->store(name, art, w, h, *whole);
+    } else if (whole) {
+        g_cache->store(kept, art, w, h, *whole);
     }
     return sp;
 }

@@ -23,6 +23,9 @@
 
 namespace platform {
 
+// Rows [y, y + n) of a raster, back to back; false stops the raster coming.
+using RowBand = std::function<bool(const Uint32* rows, int y, int n)>;
+
 class RasterCache {
 public:
     static constexpr std::uintmax_t kDefaultMaxBytes = 192u << 20;
@@ -37,6 +40,10 @@ public:
     // The raster that `art` (the file's bytes; `name` only labels the entry) was stored with
     // for a w x h request, ARGB8888; null when there is none or it is damaged.
     Surface load(std::string_view name, std::string_view art, int w, int h);
+    // The same, when it is exactly w x h, handed to `band` a few rows at a time, so that no copy
+    // of all of it is held; false when there is none, it is another size, `band` stopped, or the
+    // entry turned out damaged after `band` had seen some of it.
+    bool load_bands(std::string_view name, std::string_view art, int w, int h, const RowBand& band);
     // Keeps a copy of the raster; it is written on a worker thread, into a temporary file
     // renamed into place, so that a reader never sees half an entry.
     void store(std::string_view name, std::string_view art, int w, int h, const SDL_Surface& raster);
@@ -57,6 +64,8 @@ private:
     std::filesystem::path entry(std::string_view name, std::uint64_t art_hash, int w, int h) const;
     void write(const Job& job);
     void keep_held(const std::filesystem::path& file, const SDL_Surface& raster);
+    // The raster held for the entry, taken; `holding` says whether holding is on.
+    Surface take_held(const std::filesystem::path& file, bool& holding);
     void trim();
     void run();
 
@@ -83,8 +92,10 @@ RasterCache* raster_cache();
 Surface rasterise_svg_cached(const std::filesystem::path& file, int w, int h, bool banded);
 
 // The split form (split_raster.hpp) of the art's w x h raster, read back when it was kept, else
-// made and kept; null when it is not worth splitting, and `whole` is then the raster.
-std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole);
+// made and kept; null when it is not worth splitting. `whole` is then the raster, unless the
+// cache kept it and, with `band` given, handed it there instead (`streamed` says so).
+std::unique_ptr<SplitRaster> split_svg_cached(const std::filesystem::path& file, int w, int h, Surface& whole,
+                                              const RowBand& band = {}, bool* streamed = nullptr);
 
 // A piece of the art (its region [l, r] x [t, b] made for w x h, of any size itself) read back
 // when it was kept, else `make`'s, kept; null when `make` fails.

@@ -47,18 +47,17 @@ inline Texture make_texture(SDL_Renderer* r, const Surface& s) {
     return t;
 }
 
-// A fully transparent one, to be filled a part at a time (no copy of all its pixels is ever
-// held); null on failure.
-inline Texture make_clear_texture(SDL_Renderer* r, int w, int h) {
-    Texture t = make_blank_texture(r, w, h);
-    if (!t) return nullptr;
-    const int rows = std::max(1, std::min(h, (256 * 1024) / w));
-    const std::vector<Uint32> zero(static_cast<std::size_t>(w) * static_cast<std::size_t>(rows), 0);
-    for (int y = 0; y < h; y += rows) {
-        const SDL_Rect band{0, y, w, std::min(rows, h - y)};
-        if (SDL_UpdateTexture(t.get(), &band, zero.data(), w * 4) != 0) return nullptr;
+// Makes rect r of the texture fully transparent, a band at a time, so that no copy of a large
+// texture's pixels is ever held; false on failure.
+inline bool clear_rect(SDL_Texture* t, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return true;
+    const int rows = std::max(1, std::min(r.h, (256 * 1024) / r.w));
+    const std::vector<Uint32> zero(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(rows), 0);
+    for (int y = 0; y < r.h; y += rows) {
+        const SDL_Rect band{r.x, r.y + y, r.w, std::min(rows, r.h - y)};
+        if (SDL_UpdateTexture(t, &band, zero.data(), r.w * 4) != 0) return false;
     }
-    return t;
+    return true;
 }
 
 }  // namespace platform

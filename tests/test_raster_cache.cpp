@@ -417,7 +417,7 @@ TEST_F(RasterCacheTest, APieceIsKeptUnderItsRegionAndReadBackAsMade) {
     const auto kept = entries(dir);
     ASSERT_EQ(kept.size(), 4u);
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const fs::path& e) {
-        return e.filename().string().rfind("piece1-20x0x180x280-spr_bar-300x40-", 0) == 0;
+        return e.filename().string().rfind("piece2-20x0x180x280-spr_bar-300x40-", 0) == 0;
     })) << kept.front();
     seed = 1;
     for (const Region& g : regions) {

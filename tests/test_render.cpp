@@ -231,7 +231,7 @@ TEST_F(RenderTest, StretchedPiecesAreRasterisedNoLargerThanDrawn) {
         double max_share;  // of the drawn pixels held, at most
     };
     // The bar's middle changes only at its ends, the panel's not at all.
-    const Case cases[] = {{"spr_rt_bar", false, 896, 280, 1.2}, {"spr_rt_bar", false, 300, 280, 1.2},
+    const Case cases[] = {{"spr_rt_bar", false, 896, 280, 0.1}, {"spr_rt_bar", false, 300, 280, 1.2},
                           {"spr_rt_panel", true, 896, 1040, 0.05}, {"spr_rt_panel", true, 400, 1200, 0.05}};
     for (const Case& c : cases) {
         {
@@ -594,6 +594,36 @@ Region region(const std::filesystem::path& file, double x0, double y0, double x1
     return r;
 }
 
+// A 1080 x 1920 software output under a view 960 units wide.
+struct PhoneOutput {
+    platform::Surface out{SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888)};
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    ~PhoneOutput() { SDL_DestroyRenderer(sdl); }
+};
+
+// The largest difference of a colour channel between the output's pixels from (x0, y0) and the
+// region's over the black a frame starts from, `inset` pixels in from its edges; and where.
+struct Worst {
+    int diff = 0, x = 0, y = 0;
+};
+Worst worst_against(const SDL_Surface& out, int x0, int y0, const Region& want, int inset) {
+    Worst w;
+    const int h = static_cast<int>(want.rows.size()) - 2;
+    for (int y = inset; y < h - inset; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out.pixels) + (y0 + y) * out.pitch) + x0;
+        for (int x = inset; x < want.w - inset; ++x) {
+            const Uint32 p = want.rows[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)];
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int over = static_cast<int>(std::lround(((p >> shift) & 255) * (p >> 24) / 255.0));
+                const int diff = std::abs(static_cast<int>((row[x] >> shift) & 255) - over);
+                if (diff > w.diff) w = {diff, x, y};
+            }
+        }
+    }
+    return w;
+}
+
 // A panel's inside stretched four times each way: whatever shortcut finds it flat along an axis,
 // what is drawn is its raster at that size.
 TEST(SvgRaster, AStretchedInsideShowsWhatItsFullRasterShows) {
@@ -621,32 +651,44 @@ TEST(SvgRaster, AStretchedInsideShowsWhatItsFullRasterShows) {
     }
     rt::Assets assets;
     assets.load_sprites(tmp.path());
-    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
-    ASSERT_NE(sdl, nullptr);
-    const platform::FrameView fv{{0, 0, 960, 1706}, 1080, 1920, 1080, 1920};
+    PhoneOutput o;
+    ASSERT_NE(o.sdl, nullptr);
     for (const Case& c : cases) {
-        platform::Renderer r(sdl, assets, out.get());
+        platform::Renderer r(o.sdl, assets, o.out.get());
         rt::Draw d;
         d.set_assets(&assets);
         // 80 units at 1.125 pixels a unit, four times: 360 pixels from (72, 72).
         d.sprite_part_ext(assets.sprite(std::string("spr_in_") + c.name), 0, 20, 20, 80, 80, 64, 64, 4, 4, rt::c_white, 1);
-        r.frame(d.list(), fv, 1080, 1920);
+        r.frame(d.list(), o.fv, 1080, 1920);
         EXPECT_LE(r.sheet_bytes(), c.max_bytes) << c.name;
         const Region want = region(tmp.path() / (std::string("spr_in_") + c.name + ".svg"), 20, 20, 100, 100, 360, 360);
-        int worst = 0, wx = 0, wy = 0;
-        for (int y = 1; y < 359; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + (72 + y) * out->pitch) + 72;
-            for (int x = 1; x < 359; ++x)
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const int diff = std::abs(static_cast<int>((row[x] >> shift) & 255) -
-                                              static_cast<int>((want.rows[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)] >> shift) & 255));
-                    if (diff > worst) worst = diff, wx = x, wy = y;
-                }
-        }
-        EXPECT_LE(worst, 4) << c.name << " at " << wx << ", " << wy;
+        const Worst w = worst_against(*o.out, 72, 72, want, 1);
+        EXPECT_LE(w.diff, 4) << c.name << " at " << w.x << ", " << w.y;
     }
-    SDL_DestroyRenderer(sdl);
+}
+
+// A bar's middle stretched four times across, where its rounded corners and highlight reach in
+// at both ends: it is held by those ends and one column, and shows what its full raster shows.
+TEST(SvgRaster, ABarStretchedAcrossIsHeldByItsEndsAndShowsItsFullRaster) {
+    support::TempDir tmp{"stillpoint-ends"};
+    const fs::path file = tmp.path() / "spr_ends_bar.svg";
+    std::ofstream(file) << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="280"><defs>)svg"
+                           R"svg(<linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#4a2f8f"/><stop offset="1" stop-color="#2a1a5c"/></linearGradient></defs>)svg"
+                           R"svg(<rect x="3" y="60" width="194" height="216" rx="18" fill="url(#g)" stroke="#b9a2ff" stroke-width="4"/>)svg"
+                           R"svg(<rect x="10" y="67" width="180" height="6" rx="3" fill="#ffffff" fill-opacity="0.18"/></svg>)svg";
+    rt::Assets assets;
+    assets.load_sprites(tmp.path());
+    PhoneOutput o;
+    ASSERT_NE(o.sdl, nullptr);
+    platform::Renderer r(o.sdl, assets, o.out.get());
+    rt::Draw d;
+    d.set_assets(&assets);
+    // The middle [20, 180] at 1.125 pixels a unit, four times across: 720 x 315 from (72, 72).
+    d.sprite_part_ext(assets.sprite("spr_ends_bar"), 0, 20, 0, 160, 280, 64, 64, 4, 1, rt::c_white, 1);
+    r.frame(d.list(), o.fv, 1080, 1920);
+    EXPECT_LE(r.sheet_bytes(), 720u * 317u * 4u / 10u) << "held whole";
+    const Worst w = worst_against(*o.out, 72, 72, region(file, 20, 0, 180, 280, 720, 315), 0);
+    EXPECT_LE(w.diff, 4) << "at " << w.x << ", " << w.y;
 }
 
 TEST(SvgRaster, ARegionStretchedUnevenlyKeepsItsEdgesAndStrokes) {

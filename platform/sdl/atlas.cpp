@@ -424,8 +424,11 @@ double fine_pixels(float l, float t, float r, float b, int w, int h) {
 }
 
 // The piece of `art` [l, r] x [t, b] at iw x ih, a margin pixel either side; along an axis where
-// it does not change, three copies of the same pixel. `ppu`: the sheets' pixels a unit.
-Surface piece_raster(const std::filesystem::path& art, float l, float t, float r, float b, int iw, int ih, double ppu) {
+// it does not change, three copies of the same pixel. `ppu`: the sheets' pixels a unit. With
+// `ends`, a piece stretched across that changes only near its ends may come as those ends, the
+// same width each, with two copies of the column between them in the middle (2 x ends + 4 wide).
+Surface piece_raster(const std::filesystem::path& art, float l, float t, float r, float b, int iw, int ih, double ppu,
+                     bool ends) {
     // Rows arrive one by one. While each row is the same along its inside, only that pixel and
     // the margins are kept (three a row); the first row that is not spreads them out again.
     struct Raster {
@@ -466,6 +469,46 @@ Surface piece_raster(const std::filesystem::path& art, float l, float t, float r
         for (int y = 2; out.flat_y && y < out.h - 1; ++y) out.flat_y = std::equal(out.at(y), out.at(y) + out.stride, out.at(1), near);
         return true;
     };
+    // A bar stretched across whose art changes only near its ends (rounded corners reaching in):
+    // the columns of the probe that differ from its middle one say how far the ends go; then
+    // the ends at the full scale, and a strip at the middle, hold all it shows when the ends'
+    // inner columns are that strip's.
+    auto ends_raster = [&](const Raster& probe) -> Surface {
+        const int pw = probe.w - 2, mid = 1 + pw / 2;
+        auto differs = [&](int x) {
+            for (int y = 0; y < probe.h; ++y)
+                if (!near(probe.at(y)[x], probe.at(y)[mid])) return true;
+            return false;
+        };
+        int to = 0, from = pw + 1;  // probe columns 1..to and from..pw differ
+        for (int x = mid - 1; x >= 1 && to == 0; --x)
+            if (differs(x)) to = x;
+        for (int x = mid + 1; x <= pw && from == pw + 1; ++x)
+            if (differs(x)) from = x;
+        // One probe pixel more, for what lies between its samples.
+        const int e = static_cast<int>(std::ceil((std::max(to, pw + 1 - from) + 1) * static_cast<double>(iw) / pw));
+        if (4 * (2 * e + 2) > iw) return nullptr;
+        const double step = (r - l) / static_cast<double>(iw);
+        Raster left, right, middle;
+        if (!rasterise(l, t, l + e * step, b, e, ih, left) || !rasterise(r - e * step, t, r, b, e, ih, right) ||
+            !rasterise((l + r) / 2.0 - step, t, (l + r) / 2.0 + step, b, 2, ih, middle) || !middle.flat_x ||
+            left.flat_x || right.flat_x)
+            return nullptr;
+        for (int y = 0; y < middle.h; ++y) {
+            const Uint32 m = middle.at(y)[1];
+            if (!near(left.at(y)[e], m) || !near(left.at(y)[e + 1], m) || !near(right.at(y)[0], m) || !near(right.at(y)[1], m))
+                return nullptr;
+        }
+        Surface out(SDL_CreateRGBSurfaceWithFormat(0, 2 * e + 4, middle.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!out) return nullptr;
+        for (int y = 0; y < middle.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            std::copy(left.at(y), left.at(y) + e + 1, row);
+            row[e + 1] = row[e + 2] = middle.at(y)[1];
+            std::copy(right.at(y) + 1, right.at(y) + e + 2, row + e + 3);
+        }
+        return out;
+    };
     // A part stretched far is mostly a panel's flat inside, yet finding that out at its full size
     // takes tens of milliseconds. A raster at the sheet's scale says first whether it is flat
     // along an axis; then strips across the other at the full scale, two pixels deep, at its
@@ -491,6 +534,8 @@ Surface piece_raster(const std::filesystem::path& art, float l, float t, float r
             have = strip((from + to) / 2.0 - step, ras) && strip(from, first) && strip(to - 2 * step, last);
             for (int i = 0; have && i < (across ? ras.h : ras.w); ++i)
                 have = near(pixel(ras, i), pixel(first, i)) && near(pixel(ras, i), pixel(last, i));
+        } else if (ends && iw >= 4 * pw) {
+            if (Surface s = ends_raster(probe)) return s;
         }
     }
     if (!have && !rasterise(l, t, r, b, iw, ih, ras)) return nullptr;
@@ -523,8 +568,16 @@ SpriteAtlases::Piece SpriteAtlases::build_piece(rt::SpriteId id, int frame, floa
     const int ih = static_cast<int>(std::clamp(std::lround((b - t) * sheet_ppu_ * piece_scale(ly)), 1L, static_cast<long>(limit)));
     // Kept in the raster cache when making it costs more than reading it back.
     constexpr double kCacheFinePixels = 64 * 1024;
-    auto make = [&] { return piece_raster(art, l, t, r, b, iw, ih, sheet_ppu_); };
+    // Only a part less than the whole is drawn by its ends (a sprite_part); the whole may turn.
+    const bool whole = l <= 0 && t <= 0 && r >= si.width && b >= si.height;
+    auto make = [&] { return piece_raster(art, l, t, r, b, iw, ih, sheet_ppu_, !whole); };
     Surface px = fine_pixels(l, t, r, b, iw, ih) >= kCacheFinePixels ? piece_svg_cached(art, l, t, r, b, iw, ih, make) : make();
+    // Neither a column deep, nor its whole width: its ends and two middle columns.
+    if (px && px->w > 3 && px->w < iw + 2) {
+        p.ends = (px->w - 4) / 2;
+        p.end_frac = static_cast<float>(p.ends) / static_cast<float>(iw);
+        if (whole || px->w != 2 * p.ends + 4) px.reset();
+    }
     if (!px) {
         ok = false;
         return p;
@@ -579,7 +632,7 @@ Image SpriteAtlases::part(rt::SpriteId s, float frame, double l, double t, doubl
             const SplitRaster* split = it->split && it->split->base ? it->split.get() : nullptr;
             return {it->tex ? it->tex.get() : split ? split->base.get() : nullptr,
                     {1, 1, static_cast<float>(it->w - 2), static_cast<float>(it->h - 2)}, 0, 0, 1, 1,
-                    it->opaque, it->pixels.get(), split};
+                    it->opaque, it->pixels.get(), split, it->ends, it->end_frac};
         }
     }
     Image img = image(s, frame, std::max(xs, ys));

@@ -30,6 +30,11 @@ struct Image {
     const SDL_Surface* pixels = nullptr;  // the texture's pixels, kept for drawing in software
     // Art held split (src is then the whole raster, tex its base); drawn whole or not at all.
     const SplitRaster* split = nullptr;
+    // A part held by its ends: `ends` texture pixels at either end of src, each standing for
+    // `end_frac` of the part's width, and between them two copies of the column that is
+    // stretched over the rest.
+    int ends = 0;
+    float end_frac = 0;
 };
 
 // Of a cell of an ARGB8888 surface: for k = 0..7 the box of its pixels at least 2^k (of 255)
@@ -126,6 +131,8 @@ private:
         Surface pixels;
         int w = 0, h = 0;
         int frame = 0, lx = 0, ly = 0;  // rasterised for ppu x 2^(lx / 8) across, 2^(ly / 8) down
+        int ends = 0;  // held by its ends (see Image)
+        float end_frac = 0;
         float l = 0, t = 0, r = 0, b = 0;
         bool opaque = false;
         std::uint64_t used = 0;

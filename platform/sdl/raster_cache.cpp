@@ -386,7 +386,7 @@ Surface piece_svg_cached(const std::filesystem::path& file, float l, float t, fl
     // The region leads, so that a long name cut short never makes two regions one entry; the
     // x between its numbers survives the file name.
     char region[96];
-    std::snprintf(region, sizeof region, "piece1-%gx%gx%gx%g-", l, t, r, b);
+    std::snprintf(region, sizeof region, "piece2-%gx%gx%gx%g-", l, t, r, b);
     return load_or_make(file, region, w, h, make);
 }
 

@@ -235,9 +235,22 @@ void Renderer::sprite_part(const rt::DrawList&, const rt::DrawCmd& c) {
     double y0 = to_pixel(m_.out_y(c.y + (t - c.sy) * c.yscale));
     double x1 = to_pixel(m_.out_x(c.x + (r - c.sx) * c.xscale));
     double y1 = to_pixel(m_.out_y(c.y + (b - c.sy) * c.yscale));
-    const float xy[8] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y0),
-                         static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x0), static_cast<float>(y1)};
-    quad(img, src, xy, sdl_colour(c.colour, c.alpha));
+    auto across = [&](const SDL_FRect& from, double xa, double xb) {
+        const float xy[8] = {static_cast<float>(xa), static_cast<float>(y0), static_cast<float>(xb), static_cast<float>(y0),
+                             static_cast<float>(xb), static_cast<float>(y1), static_cast<float>(xa), static_cast<float>(y1)};
+        quad(img, from, xy, sdl_colour(c.colour, c.alpha));
+    };
+    if (img.ends <= 0) {
+        across(src, x0, x1);
+        return;
+    }
+    // Held by its ends: each drawn as it is, and the column between them stretched (its two
+    // copies sampled halfway, so that filtering reads nothing else).
+    const float e = static_cast<float>(img.ends);
+    const double xa = to_pixel(x0 + (x1 - x0) * img.end_frac), xb = to_pixel(x1 - (x1 - x0) * img.end_frac);
+    across({src.x, src.y, e, src.h}, x0, xa);
+    across({src.x + e + 0.5f, src.y, 1, src.h}, xa, xb);
+    across({src.x + e + 2, src.y, e, src.h}, xb, x1);
 }
 
 void Renderer::rect(const rt::DrawList&, const rt::DrawCmd& c) {

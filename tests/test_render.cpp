@@ -66,6 +66,11 @@ protected:
         return n;
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    // A sprite of one w x h rectangle of that colour.
+    void write_rect(const std::string& sprite, int w, int h, const char* fill) {
+        const std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+        write(sprite + ".svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + "><rect " + size + " fill=\"" + fill + "\"/></svg>");
+    }
 
     rt::Assets assets;
     rt::Draw draw;
@@ -262,13 +267,10 @@ TEST_F(RenderTest, StretchedPiecesAreRasterisedNoLargerThanDrawn) {
     SDL_DestroyRenderer(sdl);
 }
 
-// Leaving a screen of large art: it goes within a second, not after the usual seconds, but
-// for a background.
-TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
-    write("spr_rt_big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="900" height="600"><rect width="900" height="600" fill="#ff0000"/></svg>)");
-    write("spr_rt_bg.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="960" height="1706"><rect width="960" height="1706" fill="#000040"/></svg>)");
-    write("spr_rt_dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#ffffff"/></svg>)");
-    assets.load_sprites(dir);
+// A renderer of this art on a 1080 x 1920 software output; body(renderer, frames), where frames(sprites, n)
+// draws n frames of those sprites at the origin.
+template <typename Body>
+void on_phone(rt::Assets& assets, const Body& body) {
     platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888));
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
     ASSERT_NE(sdl, nullptr);
@@ -279,9 +281,21 @@ TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
             rt::Draw d;
             d.set_assets(&assets);
             for (const char* name : sprites) d.sprite(assets.sprite(name), 0, 0, 0);
-            d.rect(0, 0, 10, 10, rt::Colour{static_cast<std::uint8_t>(n), 0, 0}, 1);  // a new picture each time
             for (int i = 0; i < n; ++i) r.frame(d.list(), fv, 1080, 1920);
         };
+        body(r, frames);
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
+// Leaving a screen of large art: it goes within a second, not after the usual seconds, but
+// for a background.
+TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
+    write_rect("spr_rt_big", 900, 600, "#ff0000");
+    write_rect("spr_rt_bg", 960, 1706, "#000040");
+    write_rect("spr_rt_dot", 20, 20, "#ffffff");
+    assets.load_sprites(dir);
+    on_phone(assets, [&](platform::Renderer& r, const auto& frames) {
         frames({"spr_rt_bg", "spr_rt_big", "spr_rt_dot"}, 10);
         const std::size_t all = r.sheet_bytes();
         frames({"spr_rt_dot"}, 70);
@@ -290,8 +304,29 @@ TEST_F(RenderTest, LargeArtLeftBehindGoesEarlyButABackgroundStays) {
         EXPECT_GT(r.sheet_bytes(), static_cast<std::size_t>(1080 * 1920 * 4)) << "the background went early";
         frames({"spr_rt_dot"}, 300);
         EXPECT_LT(r.sheet_bytes(), static_cast<std::size_t>(1080 * 1920 * 4)) << "the background stayed";
-    }
-    SDL_DestroyRenderer(sdl);
+    });
+}
+
+// On a screen change the art the last screen drew, beyond what is kept for going back, goes before
+// the new screen's is made: the two are not held at once.
+TEST_F(RenderTest, AScreensLargeArtGoesBeforeTheNextScreensIsMade) {
+    for (const char* name : {"spr_rt_old", "spr_rt_new"}) write_rect(name, 900, 600, "#ff0000");
+    write_rect("spr_rt_small", 100, 100, "#00ff00");
+    write_rect("spr_rt_dot", 20, 20, "#ffffff");
+    assets.load_sprites(dir);
+    on_phone(assets, [&](platform::Renderer& r, const auto& frames) {
+        frames({"spr_rt_old", "spr_rt_small", "spr_rt_dot"}, 3);
+        const std::size_t before = r.sheet_bytes();
+        ASSERT_EQ(r.sheet_count(), 3u);
+        // A frame with nothing to make keeps what it does not draw.
+        frames({"spr_rt_small", "spr_rt_dot"}, 1);
+        EXPECT_EQ(r.sheet_bytes(), before);
+        frames({"spr_rt_new", "spr_rt_dot"}, 1);
+        // The old large art is gone, the small art drawn since stays for going back, and the
+        // new is made.
+        EXPECT_EQ(r.sheet_count(), 3u);
+        EXPECT_EQ(r.sheet_bytes(), before);
+    });
 }
 
 // A window's renderer holds a background split, whether from the sprite's sheet or as a piece of

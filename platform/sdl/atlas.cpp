@@ -133,20 +133,16 @@ std::size_t SpriteAtlases::Piece::bytes() const { return held_bytes(*this); }
 SheetGrid SpriteAtlases::Sheet::grid() const { return {static_cast<int>(cells.size()), cols, cell_w, cell_h}; }
 SDL_Rect SpriteAtlases::Sheet::cell(int frame) const { return grid().cell(frame); }
 
-namespace {
-
-// Pixels freed go back to the system. By default glibc raises its threshold for mapping a block
-// of its own each time such a block is freed, and the next rasters, textures included (a
-// software GL keeps them in the heap), then come from a heap that keeps what is freed.
 void return_freed_memory() {
 #if defined(__GLIBC__)
+    // By default glibc raises its threshold for mapping a block of its own each time such a
+    // block is freed, and the next rasters and textures then come from a heap that keeps what
+    // is freed.
     static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
     (void)fixed;
     malloc_trim(0);
 #endif
 }
-
-}  // namespace
 
 SpriteAtlases::SpriteAtlases(SDL_Renderer* r, const rt::Assets& assets, Shapes& shapes, bool keep_pixels, bool split_large)
     : r_(r), assets_(assets), shapes_(shapes), keep_pixels_(keep_pixels), split_large_(split_large) {
@@ -184,31 +180,65 @@ void SpriteAtlases::begin_frame(double ppu, int out_w, int out_h, std::uint64_t 
     }
 }
 
-void SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes) {
+bool SpriteAtlases::release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes) {
     const std::size_t held = sheets();
-    // Beyond idle_bytes of sheets not in the last drawn frame, the least recently drawn go
-    // early; art about the size of the output (a background) is not among them, as making it
-    // again holds more at once than keeping it.
+    release_idle(idle_bytes, [&](std::size_t, std::uint64_t used) { return used == keep; });
+    for (Sheet& s : sheets_)
+        if (s.made() && s.used != keep && s.used + frames < now) s = Sheet{};
+    for (Pieces& p : pieces_)
+        std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
+    return sheets() < held;
+}
+
+bool SpriteAtlases::make_room(const std::vector<rt::SpriteId>& drawn, std::size_t idle_bytes) {
+    std::vector<bool> in(std::max(sheets_.size(), pieces_.size()), false);
+    bool makes = false;
+    for (const rt::SpriteId id : drawn) {
+        const auto i = static_cast<std::size_t>(id);
+        if (id < 0 || i >= assets_.sprite_count()) continue;
+        if (i >= in.size()) {
+            makes = true;  // never drawn before
+            continue;
+        }
+        in[i] = true;
+        makes = makes || !((i < sheets_.size() && sheets_[i].made()) || (i < pieces_.size() && !pieces_[i].list.empty()));
+    }
+    if (!makes) return false;
+    const std::size_t held = sheets();
+    release_idle(idle_bytes, [&](std::size_t i, std::uint64_t) { return in[i]; });
+    if (sheets() == held) return false;
+    return_freed_memory();  // before the new art is made
+    return true;
+}
+
+template <typename InUse>
+void SpriteAtlases::release_idle(std::size_t idle_bytes, const InUse& in_use) {
+    // Art about the size of the output (a background) is not among what goes early, as making
+    // it again holds more at once than keeping it.
     const double background = static_cast<double>(out_w_) * out_h_ * 4;
-    auto early = [&](const Sheet& s) {
-        return s.made() && s.used != keep && static_cast<double>(s.w) * s.h * 4 < background;
+    auto idle_sheet = [&](std::size_t i) {
+        const Sheet& s = sheets_[i];
+        return s.made() && !in_use(i, s.used) && static_cast<double>(s.w) * s.h * 4 < background;
     };
     std::vector<std::pair<std::uint64_t, std::size_t>> idle;  // (last drawn, bytes)
-    for (const Sheet& s : sheets_)
-        if (early(s)) idle.emplace_back(s.used, static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+        if (idle_sheet(i)) idle.emplace_back(sheets_[i].used, sheets_[i].bytes());
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        for (const Piece& k : pieces_[i].list)
+            if (!in_use(i, k.used)) idle.emplace_back(k.used, k.bytes());
     std::sort(idle.begin(), idle.end(), std::greater<>());
-    std::uint64_t before = 0;  // sheets last drawn before this frame go
+    std::uint64_t before = 0;  // what was last drawn before this goes
     std::size_t total = 0;
     for (const auto& [used, bytes] : idle)
         if ((total += bytes) > idle_bytes) {
             before = used + 1;
             break;
         }
-    for (Sheet& s : sheets_)
-        if (s.made() && s.used != keep && (s.used + frames < now || (early(s) && s.used < before))) s = Sheet{};
-    for (Pieces& p : pieces_)
-        std::erase_if(p.list, [&](const Piece& k) { return k.used != keep && k.used + frames < now; });
-    if (sheets() < held) return_freed_memory();
+    if (before == 0) return;
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+        if (idle_sheet(i) && sheets_[i].used < before) sheets_[i] = Sheet{};
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        std::erase_if(pieces_[i].list, [&](const Piece& k) { return !in_use(i, k.used) && k.used < before; });
 }
 
 void SpriteAtlases::adopt(SpriteAtlases& from) {

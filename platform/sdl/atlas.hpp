@@ -64,6 +64,10 @@ struct SheetGrid {
     std::vector<SDL_Rect> gaps() const;
 };
 
+// Hands memory freed back to the system. glibc keeps freed blocks in its heaps otherwise, and a
+// software GL keeps textures there.
+void return_freed_memory();
+
 class SpriteAtlases {
 public:
     // keep_pixels: hold each sheet's pixels beside its texture, for drawing them in software.
@@ -83,9 +87,14 @@ public:
     // change is kept one pixel deep; the whole evenly scaled comes from the sprite's sheet.
     Image part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys);
     // At frame `now`: releases the art not drawn in the last `frames` frames, and beyond
-    // `idle_bytes` of sheets not drawn in frame `keep` the least recently drawn, except what
+    // `idle_bytes` of art not drawn in frame `keep` the least recently drawn, except what
     // frame `keep` drew.
-    void release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes);
+    // True when it let go of any.
+    bool release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes);
+    // Before a frame that draws these sprites and has art of them to make: the same, with this
+    // frame in place of frame `keep`, so that one screen's art is not still held while the next
+    // one's is made.
+    bool make_room(const std::vector<rt::SpriteId>& drawn, std::size_t idle_bytes);
 
     // Takes over what `from` rasterised for the same art at the same scale, made into textures
     // here: art rasterised on another thread (from keeps its pixels) is only uploaded.
@@ -121,6 +130,10 @@ private:
         std::size_t bytes() const;
     };
     Sheet build(rt::SpriteId s, int level) const;
+    // Beyond idle_bytes of the art not in use (in_use(sprite index, frame last drawn)), the
+    // least recently drawn.
+    template <typename InUse>
+    void release_idle(std::size_t idle_bytes, const InUse& in_use);
     double raster_limit() const;  // largest raster side
 
     // A part rasterised by itself: its pixels with a one-pixel margin of the art around them

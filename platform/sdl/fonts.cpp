@@ -49,12 +49,12 @@ Fonts::~Fonts() {
     open_.clear();
 }
 
-void Fonts::release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep) {
-    std::erase_if(open_, [&](const auto& kv) {
+bool Fonts::release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep) {
+    return std::erase_if(open_, [&](const auto& kv) {
         const bool idle_long = kv.second.used != keep && kv.second.used + idle < now;
         if (idle_long) TTF_CloseFont(kv.second.font);
         return idle_long;
-    });
+    }) > 0;
 }
 
 TTF_Font* Fonts::font(bool bold, int px) {

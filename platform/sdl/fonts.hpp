@@ -29,7 +29,7 @@ public:
     // in use change with the screen. A size counts as used at the time last given to
     // set_clock; release_unused closes those not used since `now - idle`, except at `keep`.
     void set_clock(std::uint64_t now) { now_ = now; }
-    void release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep);
+    bool release_unused(std::uint64_t now, std::uint64_t idle, std::uint64_t keep);  // true: some closed
     std::size_t open_sizes() const { return open_.size(); }
 
     ~Fonts();

@@ -112,6 +112,12 @@ void Renderer::frame(const rt::DrawList& list, const FrameView& fv, int out_w, i
     m_ = Mapping::make(fv, out_w, out_h);
     ppu_ = app_ppu_ = m_.sx();
     atlases_.begin_frame(app_ppu_, out_w, out_h, frame_no_);
+    drawn_.clear();
+    for (const rt::DrawList* l : {&list, fv.overlay})
+        if (l)
+            for (const rt::DrawCmd& c : l->cmds)
+                if (c.sprite != rt::kNoSprite) drawn_.push_back(c.sprite);
+    if (atlases_.make_room(drawn_, kIdleSheetBytes)) released_ = true;
     clip_ = {0, 0, out_w, out_h};
     set_clip(nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -197,11 +203,15 @@ Image Renderer::stretched_image(const rt::DrawCmd& c) {
 void Renderer::release_unused() {
     if (frame_no_ % 60 != 0) return;
     // Whatever the last drawn frame showed stays, however long the picture stands still.
-    atlases_.release_unused(frame_no_, kIdleFrames, drawn_no_, kIdleSheetBytes);
-    std::erase_if(texts_, [this](const auto& kv) {
+    bool released = atlases_.release_unused(frame_no_, kIdleFrames, drawn_no_, kIdleSheetBytes);
+    released = std::erase_if(texts_, [this](const auto& kv) {
         return kv.second.used != drawn_no_ && kv.second.used + kIdleFrames < frame_no_;
-    });
-    if (fonts_) fonts_->release_unused(frame_no_, kIdleFrames, drawn_no_);
+    }) > 0 || released;
+    if (fonts_) released = fonts_->release_unused(frame_no_, kIdleFrames, drawn_no_) || released;
+    // A software GL frees a texture only once no frame in flight draws it, some frames later:
+    // the next check gives that back too.
+    if (released || released_) return_freed_memory();
+    released_ = released;
 }
 
 // --- one function per command kind

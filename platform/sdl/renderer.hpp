@@ -130,6 +130,8 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<SoftQuad> soft_;
+    std::vector<rt::SpriteId> drawn_;  // the sprites this frame draws
+    bool released_ = false;  // art or text let go since the last check
     LastFrame last_;
 };
 

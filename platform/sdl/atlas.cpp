@@ -374,7 +374,6 @@ SpriteAtlases::Sheet SpriteAtlases::build(rt::SpriteId id, int level) const {
                 tex.reset(), sheet.reset();  // anything a damaged entry put there
                 continue;
             }
-            if (!streamed) found = AlphaBoxes(a.cell_w, a.cell_h);
         }
         if (!streamed) {
             if (!f) f = load_frame(si.frames[static_cast<std::size_t>(i)], assets_.override_dir(), a.cell_w, a.cell_h, large);

@@ -88,8 +88,7 @@ public:
     Image part(rt::SpriteId s, float frame, double l, double t, double r, double b, double xs, double ys);
     // At frame `now`: releases the art not drawn in the last `frames` frames, and beyond
     // `idle_bytes` of art not drawn in frame `keep` the least recently drawn, except what
-    // frame `keep` drew.
-    // True when it let go of any.
+    // frame `keep` drew; true when it let go of any.
     bool release_unused(std::uint64_t now, std::uint64_t frames, std::uint64_t keep, std::size_t idle_bytes);
     // Before a frame that draws these sprites and has art of them to make: the same, with this
     // frame in place of frame `keep`, so that one screen's art is not still held while the next

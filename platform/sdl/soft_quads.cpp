@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/parts.hpp"
 
@@ -55,6 +57,12 @@ inline Uint32 lerp_rb(Uint32 a, Uint32 b, Uint32 w) { return (((a << 8) + (b - a
 inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 // The same in both 16-bit lanes.
 inline Uint32 div255_rb(Uint32 x) { return ((x + 0x00010001u + ((x >> 8) & kRB)) >> 8) & kRB; }
+
+// Columns [a, b) of a row that a later image covers whole: what would be drawn there first
+// cannot show.
+struct Hidden {
+    int a = 0, b = 0;
+};
 
 struct Tint {
     Uint32 r, g, b, a;
@@ -154,46 +162,75 @@ constexpr const Row4* kRow4 = M == SoftMode::add ? kRow4_add : M == SoftMode::co
 template <SoftMode M>
 constexpr const Row1* kRow1 = M == SoftMode::add ? kRow1_add : M == SoftMode::copy ? kRow1_copy : kRow1_blend;
 
+// A quad's rows: for each, the pixels whose centres lie in it and where they sample, in 16.16
+// fixed point (offset by half a texel for bilinear weights), and the source rectangle's texels.
+struct QuadRows {
+    int row0 = 0, row1 = 0;  // empty when row1 <= row0
+    int su0 = 0, su1 = -1, sv0 = 0, sv1 = -1;
+    struct Row {
+        int c0, c1;
+        i64 u, v, u_dx, v_dx;  // at pixel c0, and a pixel on
+    };
+    QuadRows(const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad& q) : clip_(clip), q_(q) {
+        const double ymin = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), ymax = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+        row0 = std::max(clip.y, static_cast<int>(std::floor(ymin)));
+        row1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(ymax)));
+        x0_ = q.x[0], y0_ = q.y[0];
+        ax_ = q.x[1] - x0_, ay_ = q.y[1] - y0_, bx_ = q.x[3] - x0_, by_ = q.y[3] - y0_;
+        det_ = ax_ * by_ - ay_ * bx_;
+        if (std::fabs(det_) < 1e-9) {
+            row1 = row0;
+            return;
+        }
+        // (s, t) in [0, 1)^2 across the quad: s = (by (px - x0) - bx (py - y0)) / det, t likewise.
+        s_dx_ = by_ / det_, t_dx_ = -ay_ / det_;
+        du_ = q.u1 - q.u0, dv_ = q.v1 - q.v0;
+        // Samples stay inside the source rectangle.
+        su0 = std::max(0, static_cast<int>(std::floor(std::min(q.u0, q.u1))));
+        su1 = std::min(tex->w - 1, static_cast<int>(std::ceil(std::max(q.u0, q.u1))) - 1);
+        sv0 = std::max(0, static_cast<int>(std::floor(std::min(q.v0, q.v1))));
+        sv1 = std::min(tex->h - 1, static_cast<int>(std::ceil(std::max(q.v0, q.v1))) - 1);
+        if (su1 < su0 || sv1 < sv0) row1 = row0;
+    }
+    // False when no pixel of the row lies in the quad.
+    bool row(int y, Row& r) const {
+        const double py = y + 0.5 - y0_;
+        // At x = 0 (pixel centre 0.5 - x0 away from the corner):
+        const double s_a = (-by_ * x0_ - bx_ * py) / det_, t_a = (ay_ * x0_ + ax_ * py) / det_;
+        double lo = clip_.x, hi = clip_.x + clip_.w;
+        span(s_a, s_dx_, lo, hi);
+        span(t_a, t_dx_, lo, hi);
+        if (hi <= lo) return false;
+        r.c0 = static_cast<int>(lo), r.c1 = static_cast<int>(hi);
+        const double s = s_a + s_dx_ * (r.c0 + 0.5), t = t_a + t_dx_ * (r.c0 + 0.5);
+        auto fix = [](double v) { return static_cast<i64>(std::llround(v * 65536.0)); };
+        r.u = fix(q_.u0 + s * du_ - 0.5), r.v = fix(q_.v0 + t * dv_ - 0.5);
+        r.u_dx = fix(s_dx_ * du_), r.v_dx = fix(t_dx_ * dv_);
+        return true;
+    }
+
+private:
+    SDL_Rect clip_;
+    const SoftQuad& q_;
+    double x0_ = 0, y0_ = 0, ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, det_ = 1, s_dx_ = 0, t_dx_ = 0, du_ = 0, dv_ = 0;
+};
+
 template <SoftMode M>
-void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad& q) {
-    const double ymin = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), ymax = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
-    const int row0 = std::max(clip.y, static_cast<int>(std::floor(ymin)));
-    const int row1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(ymax)));
-    if (row1 <= row0) return;
-    const double x0 = q.x[0], y0 = q.y[0];
-    const double ax = q.x[1] - x0, ay = q.y[1] - y0, bx = q.x[3] - x0, by = q.y[3] - y0;
-    const double det = ax * by - ay * bx;
-    if (std::fabs(det) < 1e-9) return;
-    // (s, t) in [0, 1)^2 across the quad: s = (by (px - x0) - bx (py - y0)) / det, t likewise.
-    const double s_dx = by / det, t_dx = -ay / det;
-    const double du = q.u1 - q.u0, dv = q.v1 - q.v0;
-    // Samples stay inside the source rectangle.
-    const int su0 = std::max(0, static_cast<int>(std::floor(std::min(q.u0, q.u1))));
-    const int su1 = std::min(tex->w - 1, static_cast<int>(std::ceil(std::max(q.u0, q.u1))) - 1);
-    const int sv0 = std::max(0, static_cast<int>(std::floor(std::min(q.v0, q.v1))));
-    const int sv1 = std::min(tex->h - 1, static_cast<int>(std::ceil(std::max(q.v0, q.v1))) - 1);
-    if (su1 < su0 || sv1 < sv0) return;
+void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad& q, const Hidden* hidden) {
+    const QuadRows rows(clip, tex, q);
+    if (rows.row1 <= rows.row0) return;
+    const int su0 = rows.su0, su1 = rows.su1, sv0 = rows.sv0, sv1 = rows.sv1;
     const Tint m{q.mod.r, q.mod.g, q.mod.b, q.mod.a};
     const bool colour = m.r != 255 || m.g != 255 || m.b != 255;
     const auto* tp = static_cast<const Uint8*>(tex->pixels);
     const int tpitch = tex->pitch;
     const std::ptrdiff_t pw = tpitch / 4;  // texels a row
     auto texel_row = [&](int y) { return reinterpret_cast<const Uint32*>(tp + static_cast<std::ptrdiff_t>(y) * tpitch); };
-    for (int row = row0; row < row1; ++row) {
-        const double py = row + 0.5 - y0;
-        // At x = 0 (pixel centre 0.5 - x0 away from the corner):
-        const double s_a = (-by * x0 - bx * py) / det, t_a = (ay * x0 + ax * py) / det;
-        double lo = clip.x, hi = clip.x + clip.w;
-        span(s_a, s_dx, lo, hi);
-        span(t_a, t_dx, lo, hi);
-        if (hi <= lo) continue;
-        const int c0 = static_cast<int>(lo), c1 = static_cast<int>(hi);
-        // Texture position of the first pixel's centre, and its step, in 16.16 fixed point,
-        // offset by half a texel for bilinear weights.
-        const double s = s_a + s_dx * (c0 + 0.5), t = t_a + t_dx * (c0 + 0.5);
-        auto fix = [](double v) { return static_cast<i64>(std::llround(v * 65536.0)); };
-        const i64 u = fix(q.u0 + s * du - 0.5), v = fix(q.v0 + t * dv - 0.5);
-        const i64 u_dx = fix(s_dx * du), v_dx = fix(t_dx * dv);
+    QuadRows::Row r{};
+    for (int row = rows.row0; row < rows.row1; ++row) {
+        if (!rows.row(row, r)) continue;
+        const int c0 = r.c0, c1 = r.c1;
+        const i64 u = r.u, v = r.v, u_dx = r.u_dx, v_dx = r.v_dx;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + row * dst->pitch);
         // Where a sample and its right and lower neighbours all lie in the source rectangle,
         // no clamping is needed.
@@ -214,33 +251,119 @@ void draw_one(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Surface* tex, co
                 out[c0 + k] = colour ? shade<M, true>(out[c0 + k], rbv, agv, m) : shade<M, false>(out[c0 + k], rbv, agv, m);
             }
         };
-        clamped(0, k0);
-        if (k1 > k0) {
-            const i64 uk = u + k0 * u_dx, vk = v + k0 * v_dx;
-            Uint32* o = out + c0 + k0;
-            const int n = static_cast<int>(k1 - k0);
-            if (u_dx == 65536 && v_dx == 0 && (uk & 0xFFFF) == 0 && (vk & 0xFFFF) == 0)
-                kRow1<M>[colour](o, texel_row(static_cast<int>(vk >> 16)) + (uk >> 16), n, m);
-            else
-                kRow4<M>[colour](o, reinterpret_cast<const Uint32*>(tp), static_cast<int>(pw), n, static_cast<int>(uk),
-                         static_cast<int>(vk), static_cast<int>(u_dx), static_cast<int>(v_dx), m);
+        // Pixels [from, to) of the row, counted from c0: each sampled where it would be in a
+        // whole row, so a row drawn in pieces gives the same pixels.
+        auto pixels = [&](i64 from, i64 to) {
+            clamped(from, std::min(k0, to));
+            const i64 f = std::max(k0, from), t = std::min(k1, to);
+            if (t > f) {
+                const i64 uk = u + f * u_dx, vk = v + f * v_dx;
+                Uint32* o = out + c0 + f;
+                const int n = static_cast<int>(t - f);
+                if (u_dx == 65536 && v_dx == 0 && (uk & 0xFFFF) == 0 && (vk & 0xFFFF) == 0)
+                    kRow1<M>[colour](o, texel_row(static_cast<int>(vk >> 16)) + (uk >> 16), n, m);
+                else
+                    kRow4<M>[colour](o, reinterpret_cast<const Uint32*>(tp), static_cast<int>(pw), n, static_cast<int>(uk),
+                             static_cast<int>(vk), static_cast<int>(u_dx), static_cast<int>(v_dx), m);
+            }
+            clamped(std::max(k1, from), to);
+        };
+        const i64 n = c1 - c0;
+        const Hidden h = hidden ? hidden[row - clip.y] : Hidden{};
+        const i64 ha = std::clamp<i64>(h.a - c0, 0, n), hb = std::clamp<i64>(h.b - c0, 0, n);
+        if (hb > ha) {
+            pixels(0, ha);
+            pixels(hb, n);
+        } else {
+            pixels(0, n);
         }
-        clamped(k1, c1 - c0);
     }
 }
 
 void draw_clipped(SDL_Surface* dst, const SDL_Rect& c, const SDL_Surface* tex, const SoftQuad* quads, std::size_t n,
-                  SoftMode mode) {
+                  SoftMode mode, const Hidden* hidden = nullptr) {
     for (std::size_t i = 0; i < n; ++i) switch (mode) {
-            case SoftMode::add: draw_one<SoftMode::add>(dst, c, tex, quads[i]); break;
-            case SoftMode::copy: draw_one<SoftMode::copy>(dst, c, tex, quads[i]); break;
-            default: draw_one<SoftMode::blend>(dst, c, tex, quads[i]); break;
+            case SoftMode::add: draw_one<SoftMode::add>(dst, c, tex, quads[i], hidden); break;
+            case SoftMode::copy: draw_one<SoftMode::copy>(dst, c, tex, quads[i], hidden); break;
+            default: draw_one<SoftMode::blend>(dst, c, tex, quads[i], hidden); break;
         }
+}
+
+// Whether a quad may cover what lies under it: upright, drawn whole (not added, at full opacity).
+bool may_cover(const SoftQuad& q, SoftMode mode, const SDL_Surface& tex) {
+    const bool upright = q.y[0] == q.y[1] && q.y[2] == q.y[3] && q.x[0] == q.x[3] && q.x[1] == q.x[2] && q.x[1] > q.x[0] &&
+                         q.y[3] > q.y[0] && q.u1 > q.u0 && q.v1 > q.v0;
+    return upright && mode != SoftMode::add && q.mod.a == 255 && tex.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The longest run of opaque texels [first, second] of texel row y within [x0, x1]; second <
+// first for none.
+std::pair<int, int> opaque_run(const SDL_Surface& tex, int y, int x0, int x1) {
+    std::pair<int, int> r{0, -1};
+    const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(tex.pixels) + static_cast<std::ptrdiff_t>(y) * tex.pitch);
+    const int end = x1 + 1;
+    auto opaque = [&](int x) { return (px[x] >> 24) == 255; };
+    // Art is long runs of clear or opaque texels: eight at a time through them.
+    auto all_opaque = [&](int x) {
+        Uint32 a = ~0u;
+        for (int i = 0; i < 8; ++i) a &= px[x + i];
+        return (a >> 24) == 255;
+    };
+    auto none_opaque = [&](int x) {
+        bool any = false;
+        for (int i = 0; i < 8; ++i) any |= (px[x + i] >> 24) == 255;
+        return !any;
+    };
+    for (int x = x0; x < end;) {
+        if (!opaque(x)) {
+            while (x + 8 <= end && none_opaque(x)) x += 8;
+            while (x < end && !opaque(x)) ++x;
+            continue;
+        }
+        int e = x + 1;  // the run is [x, e)
+        while (e + 8 <= end && all_opaque(e)) e += 8;
+        while (e < end && opaque(e)) ++e;
+        if (e - 1 - x > r.second - r.first) r = {x, e - 1};
+        x = e;
+    }
+    return r;
+}
+
+// For rows [y0, y1) of a quad that may cover, the pixels it covers whole: those whose four
+// texels are opaque, whatever was under them (out[y - rows.row0]). Of a texel row only its longest
+// opaque run counts.
+void covered(const QuadRows& rows, const SDL_Surface& tex, int y0, int y1, Hidden* out) {
+    // The texel rows read go down with the output's: the last two are kept.
+    int have[2] = {-1, -1};
+    std::pair<int, int> run[2];
+    auto run_of = [&](int y) {
+        for (int k = 0; k < 2; ++k)
+            if (have[k] == y) return run[k];
+        const int k = have[0] < have[1] ? 0 : 1;
+        have[k] = y;
+        return run[k] = opaque_run(tex, y, rows.su0, rows.su1);
+    };
+    QuadRows::Row r{};
+    for (int y = y0; y < y1; ++y) {
+        if (!rows.row(y, r) || r.v_dx != 0) continue;
+        const int iv = static_cast<int>(r.v >> 16);
+        // The two texel rows a sample reads, as clamped in drawing.
+        const auto a = run_of(std::clamp(iv, rows.sv0, rows.sv1)), b = run_of(std::clamp(iv + 1, rows.sv0, rows.sv1));
+        const int lo = std::max(a.first, b.first), hi = std::min(a.second, b.second);
+        if (hi <= lo) continue;
+        // Both texels of a sample inside the run, unclamped.
+        i64 k0 = 0, k1 = r.c1 - r.c0;
+        keep_between(r.u, r.u_dx, i64{lo} << 16, (i64{hi} << 16) - 1, k0, k1);
+        if (k1 > k0) out[y - rows.row0] = {r.c0 + static_cast<int>(k0), r.c0 + static_cast<int>(k1)};
+    }
 }
 
 // Rows a thread takes at a time: small enough to share out a few large quads.
 constexpr int kBandRows = 32;
 constexpr double kAlonePixels = 65536;
+// Images smaller than this hide too little to look for what they cover, and what is drawn
+// before them too little to save.
+constexpr double kCoverPixels = 65536;
 
 }  // namespace
 
@@ -282,13 +405,58 @@ void SoftCanvas::flush() {
     for (const Op& o : ops_) top = std::min(top, o.row0), bottom = std::max(bottom, o.row1), pixels += o.pixels;
     const int first = top / kBandRows;
     const int bands = (bottom + kBandRows - 1) / kBandRows - first;
+    // Large images that cover what is drawn before them (a figure over light rays): those
+    // pixels are left out of the earlier draws.
+    struct Cover {
+        std::size_t op;
+        QuadRows quad;
+        const SDL_Surface* tex;
+        std::vector<Hidden> rows;  // from quad.row0
+    };
+    std::vector<Cover> covers;
+    double before = 0;  // pixels drawn before this op
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+        const Op& o = ops_[i];
+        if (before >= kCoverPixels)
+            for (std::size_t k = o.first; k < o.first + o.count; ++k) {
+                const SoftQuad& q = quads_[k];
+                if (std::fabs((q.x[1] - q.x[0]) * (q.y[3] - q.y[0])) < kCoverPixels || !may_cover(q, o.mode, *o.tex)) continue;
+                Cover c{i, QuadRows(o.clip, o.tex, q), o.tex, {}};
+                if (c.quad.row1 <= c.quad.row0) continue;
+                c.rows.resize(static_cast<std::size_t>(c.quad.row1 - c.quad.row0));
+                covers.push_back(std::move(c));
+            }
+        before += o.pixels;
+    }
+    // Found a few bands at a time, on the threads that then draw.
+    std::vector<std::pair<std::size_t, int>> finds;  // cover, first row
+    for (std::size_t c = 0; c < covers.size(); ++c)
+        for (int y = covers[c].quad.row0; y < covers[c].quad.row1; y += 4 * kBandRows) finds.emplace_back(c, y);
+    for_parts(finds.size(), [&](std::size_t i) {
+        Cover& c = covers[finds[i].first];
+        const int y0 = finds[i].second;
+        covered(c.quad, *c.tex, y0, std::min(c.quad.row1, y0 + 4 * kBandRows), c.rows.data());
+    });
     auto band = [&](std::size_t b) {
         const int y0 = (first + static_cast<int>(b)) * kBandRows, y1 = y0 + kBandRows;
-        for (const Op& o : ops_) {
+        Hidden hidden[kBandRows];
+        for (std::size_t i = 0; i < ops_.size(); ++i) {
+            const Op& o = ops_[i];
             const int r0 = std::max(y0, o.row0), r1 = std::min(y1, o.row1);
             if (r1 <= r0) continue;
+            // Of the covers drawn after this op, the widest on each row.
+            bool any = false;
+            for (int y = r0; y < r1; ++y) {
+                Hidden& h = hidden[y - r0];
+                h = {};
+                for (const Cover& c : covers) {
+                    if (c.op <= i || y < c.quad.row0 || y >= c.quad.row1) continue;
+                    const Hidden& w = c.rows[static_cast<std::size_t>(y - c.quad.row0)];
+                    if (w.b - w.a > h.b - h.a) h = w, any = true;
+                }
+            }
             const SDL_Rect c{o.clip.x, r0, o.clip.w, r1 - r0};
-            draw_clipped(dst_, c, o.tex, quads_.data() + o.first, o.count, o.mode);
+            draw_clipped(dst_, c, o.tex, quads_.data() + o.first, o.count, o.mode, any ? hidden : nullptr);
         }
     };
     // A few small images (a line of text) cost less than waking the other threads.

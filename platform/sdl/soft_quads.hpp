@@ -41,7 +41,8 @@ public:
     bool empty() const { return ops_.empty(); }
     // The texture is kept alive until the quads are drawn.
     void add(const SDL_Rect& clip, const SDL_Surface* tex, const SoftQuad* quads, std::size_t n, SoftMode mode);
-    // Draws what is queued.
+    // Draws what is queued. What a later large image covers whole (opaque, upright, at full
+    // opacity) is left out of the draws before it, for the same picture.
     void flush();
 
 private:

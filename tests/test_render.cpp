@@ -405,6 +405,44 @@ TEST_F(RenderTest, ASheetOfWideFramesLeavesNoRowMostlyEmpty) {
     SDL_DestroyRenderer(sdl);
 }
 
+TEST_F(RenderTest, ArtDrawnShrunkIsRasterisedAtAboutItsDrawnSizeUntilDrawnLarger) {
+    write("spr_rt_halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+                               R"(<rect width="200" height="400" fill="#ff0000"/><rect x="200" width="200" height="400" fill="#0000ff"/></svg>)");
+    assets.load_sprites(dir);
+    const rt::SpriteId id = assets.sprite("spr_rt_halves");
+    platform::Surface out(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out.get());
+    const platform::FrameView fv{{0, 0, 1080, 1920}, 1080, 1920, 1080, 1920};
+    auto at = [&](int x, int y) {
+        const Uint32 p = static_cast<const Uint32*>(out->pixels)[y * out->pitch / 4 + x];
+        return rt::Colour{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    };
+    {
+        platform::Renderer r(sdl, assets, out.get());
+        const std::size_t own = 400 * 400 * 4;
+        auto draw_at = [&](double side) {
+            rt::Draw d;
+            d.set_assets(&assets);
+            d.sprite_stretched(id, 0, 100, 100, side, side);
+            r.frame(d.list(), fv, 1080, 1920);
+        };
+        draw_at(100);
+        EXPECT_LE(r.sheet_bytes(), own / 8) << "a quarter across: about a sixteenth of the pixels";
+        EXPECT_GE(r.sheet_bytes(), own / 16);
+        // Still the whole of it, each half its colour up to where the halves meet.
+        EXPECT_EQ(at(104, 150), (rt::Colour{255, 0, 0}));
+        EXPECT_EQ(at(147, 150), (rt::Colour{255, 0, 0}));
+        EXPECT_EQ(at(153, 150), (rt::Colour{0, 0, 255}));
+        EXPECT_EQ(at(196, 150), (rt::Colour{0, 0, 255}));
+        EXPECT_EQ(at(203, 150), (rt::Colour{0, 0, 0}));
+        draw_at(250);
+        EXPECT_GE(r.sheet_bytes(), own) << "drawn larger, at once its own size";
+        draw_at(100);
+        EXPECT_GE(r.sheet_bytes(), own) << "not made again smaller while held";
+    }
+    SDL_DestroyRenderer(sdl);
+}
+
 TEST_F(RenderTest, PngInTheDataFolderReplacesTheSvg) {
     write("spr_rt_swap.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");

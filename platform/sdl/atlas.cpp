@@ -26,8 +26,9 @@ namespace {
 
 constexpr int kMaxCell = 2048;      // largest sub-image raster, per side
 constexpr int kMaxSheetRow = 4096;  // sheet row width before wrapping to a new row
-// Sprites drawn enlarged are rasterised in half-octave steps, up to 8x.
-constexpr int kMaxLevel = 6;
+// Sprites are rasterised in half-octave steps of the size they are drawn at: from an eighth of
+// their own size up to 8x.
+constexpr int kMinLevel = -6, kMaxLevel = 6;
 const double kLevelScale = std::sqrt(2.0);
 constexpr double kRerasterRatio = 1.15;
 // A raster serves up to this much enlarged: a background stretched over a view a fraction of a
@@ -38,7 +39,7 @@ double level_scale(int level) { return std::pow(kLevelScale, level); }
 
 // The level whose raster is sharp enough for drawing at `scale` times the size.
 int level_for(double scale) {
-    int level = 0;
+    int level = kMinLevel;
     while (level < kMaxLevel && level_scale(level) * kLevelSlack < scale) ++level;
     return level;
 }
@@ -419,7 +420,10 @@ Image SpriteAtlases::image(rt::SpriteId s, float frame, double scale, double wei
     if (sheets_.size() <= static_cast<std::size_t>(s)) sheets_.resize(static_cast<std::size_t>(s) + 1);
     Sheet& a = sheets_[static_cast<std::size_t>(s)];
     const int level = level_for(scale);
-    if (!a.made() || a.level < level) a = build(s, std::max(level, a.made() ? a.level : 0));
+    // Art first drawn shrunk is rasterised small. Drawn any larger, it goes at once to at least
+    // its own size, so that art growing into view is not rasterised again at every step.
+    if (!a.made()) a = build(s, level);
+    else if (a.level < level) a = build(s, std::max(level, 0));
     if (!a.made()) return none;
     a.used = frame_no_;
     int n = static_cast<int>(si.frames.size());
@@ -632,7 +636,8 @@ Image SpriteAtlases::part(rt::SpriteId s, float frame, double l, double t, doubl
     const rt::SpriteInfo* si = s >= 0 && static_cast<std::size_t>(s) < assets_.sprite_count() ? &assets_.sprite_info(s) : nullptr;
     const bool whole = si && l <= 0 && t <= 0 && r >= si->width && b >= si->height;
     const int lx = piece_level_for(xs), ly = piece_level_for(ys);
-    if (si && !si->frames.empty() && r > l && b > t && (!whole || level_for(xs) != level_for(ys))) {
+    // A whole sprite shrunk, evenly or not, comes from its sheet.
+    if (si && !si->frames.empty() && r > l && b > t && (!whole || std::max(0, level_for(xs)) != std::max(0, level_for(ys)))) {
         if (pieces_.size() <= static_cast<std::size_t>(s)) pieces_.resize(static_cast<std::size_t>(s) + 1);
         Pieces& ps = pieces_[static_cast<std::size_t>(s)];
         const int n = static_cast<int>(si->frames.size());

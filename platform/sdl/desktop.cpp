@@ -184,6 +184,10 @@ bool key_of(SDL_Keycode k, rt::Key& out) {
 }  // namespace
 
 SdlApp::SdlApp(int window_w, int window_h, int x, int y, bool renderer_at_start) {
+    // SDL asks for a depth buffer by default, and its 2D renderer never reads one: on a software
+    // GL that is memory the size of the window for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     window_ = SDL_CreateWindow("Stillpoint", x, y, window_w, window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "stillpoint: cannot open a window: %s\n", SDL_GetError());

@@ -18,7 +18,7 @@ constexpr double kFeather = 0.5;  // half the soft edge of lines and circles, ou
 constexpr std::uint64_t kIdleFrames = 300;
 // Art of the screens just left is kept up to this much, so that going back is not slowed by
 // rasterising it again; beyond it, what was drawn longest ago goes at once.
-constexpr std::size_t kIdleSheetBytes = 2u << 20;
+constexpr std::size_t kIdleSheetBytes = 1u << 20;
 
 SDL_Colour sdl_colour(rt::Colour c, double alpha) {
     double a = std::clamp(alpha, 0.0, 1.0);
